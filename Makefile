@@ -1,0 +1,34 @@
+# Two entry points: `make run` (play) and `make test` (build with sanitizers, run every test).
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: setup run build test bench fuzz clean
+
+setup:
+	@sh scripts/setup.sh
+
+build: setup
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVIMO_TESTS=OFF >/dev/null
+	cmake --build build/release -j $(JOBS)
+
+run: build
+	./build/release/vimo $(ARGS)
+
+test: setup
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_BENCH=OFF >/dev/null
+	cmake --build build/asan -j $(JOBS)
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+bench: setup
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVIMO_TESTS=OFF -DVIMO_BENCH=ON >/dev/null
+	cmake --build build/bench -j $(JOBS)
+	./build/bench/vimo_bench
+
+fuzz: setup
+	VIMO_EXTRA_PKGS="clang libclang-rt-14-dev" sh scripts/setup.sh
+	CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMO_FUZZ=ON -DVIMO_TESTS=OFF -DVIMO_BENCH=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_amf3
+	./build/fuzz/fuzz_amf3 -max_total_time=60
+
+clean:
+	rm -rf build

@@ -1,0 +1,68 @@
+#pragma once
+// Pixel images. BitmapData stores premultiplied ARGB rows (the renderer's native layout).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DisplayObject.h"
+
+namespace vimo {
+
+class BitmapData {
+public:
+    // fill is ARGB (0xAARRGGBB); an opaque bitmap ignores its alpha.
+    BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool transparent() const { return transparent_; }
+    bool disposed() const { return disposed_; }
+
+    // Unpremultiplied ARGB; 0 outside the image or after dispose.
+    uint32_t getPixel32(int x, int y) const;
+    void setPixel32(int x, int y, uint32_t argb);
+    void fillRect(int x, int y, int w, int h, uint32_t argb);
+
+    // Draws `source` and its children into this bitmap in the source's own space: the
+    // source's own position, scale and alpha are ignored; its children's transforms,
+    // alpha, tint and visibility apply. Works on objects off the display list.
+    void draw(const DisplayObject& source);
+    // Frees the pixels; the object remains, empty.
+    void dispose();
+
+    uint32_t* data() { return pixels_.data(); }
+    const uint32_t* data() const { return pixels_.data(); }
+    int stride() const { return width_ * 4; }
+    uint64_t revision() const { return revision_; }
+    void touched() { ++revision_; markDisplayDirty(); }
+
+    // PNG export (answers false and logs on failure).
+    bool savePng(const std::string& path) const;
+
+private:
+    int width_, height_;
+    bool transparent_;
+    bool disposed_ = false;
+    std::vector<uint32_t> pixels_;
+    uint64_t revision_ = 0;
+};
+
+class Bitmap : public DisplayObject {
+public:
+    explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr, std::string pixelSnapping = "auto",
+                    bool smoothing = false)
+        : data_(std::move(data)), pixelSnapping_(std::move(pixelSnapping)), smoothing_(smoothing) {}
+    std::string className() const override { return "Bitmap"; }
+    const std::shared_ptr<BitmapData>& bitmapData() const { return data_; }
+    void setBitmapData(std::shared_ptr<BitmapData> d) { data_ = std::move(d); markDisplayDirty(); }
+    bool smoothing() const { return smoothing_; }
+    Rectangle contentBounds() const override;
+
+private:
+    std::shared_ptr<BitmapData> data_;
+    std::string pixelSnapping_;
+    bool smoothing_;
+};
+
+} // namespace vimo

@@ -1,0 +1,10 @@
+#include "platform/Clock.h"
+
+namespace vimo {
+
+Clock& clock() {
+    static Clock c;
+    return c;
+}
+
+} // namespace vimo

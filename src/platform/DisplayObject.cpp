@@ -1,0 +1,155 @@
+#include "platform/DisplayObject.h"
+
+#include <cmath>
+
+#include "platform/DisplayObjectContainer.h"
+#include "platform/Runtime.h"
+#include "platform/Stage.h"
+
+namespace vimo {
+
+namespace {
+uint64_t g_displayVersion = 1;
+unsigned long long g_instanceCounter = 0;
+int g_timelineWrites = 0;
+} // namespace
+
+uint64_t displayVersion() { return g_displayVersion; }
+void markDisplayDirty() { ++g_displayVersion; }
+
+TimelineWriteScope::TimelineWriteScope() { ++g_timelineWrites; }
+TimelineWriteScope::~TimelineWriteScope() { --g_timelineWrites; }
+
+DisplayObject::DisplayObject() {
+    // "instance" names can never equal a button's instance name.
+    name_ = "instance" + std::to_string(++g_instanceCounter);
+    // The application's root sees the stage from its own constructor on.
+    if (Stage* s = Stage::takePendingRoot()) parent_ = s;
+}
+
+DisplayObject::~DisplayObject() { markDisplayDirty(); }
+
+void DisplayObject::touchTransform() {
+    if (g_timelineWrites == 0) scriptTransformed_ = true;
+    markDisplayDirty();
+}
+
+void DisplayObject::setX(double v) { if (v != x_) { x_ = v; } touchTransform(); }
+void DisplayObject::setY(double v) { if (v != y_) { y_ = v; } touchTransform(); }
+void DisplayObject::setScaleX(double v) { scaleX_ = v; touchTransform(); }
+void DisplayObject::setScaleY(double v) { scaleY_ = v; touchTransform(); }
+void DisplayObject::setRotation(double v) {
+    // Kept in (-180, 180] like the platform does.
+    double r = std::fmod(v, 360.0);
+    if (r > 180) r -= 360;
+    if (r <= -180) r += 360;
+    rotation_ = r;
+    touchTransform();
+}
+void DisplayObject::setAlpha(double v) { alpha_ = v; touchTransform(); }
+void DisplayObject::setVisible(bool v) {
+    if (v != visible_) { visible_ = v; markDisplayDirty(); }
+}
+void DisplayObject::setColorTransform(const ColorTransform& ct) {
+    if (!(ct == colorTransform_)) { colorTransform_ = ct; markDisplayDirty(); }
+}
+void DisplayObject::setClipRect(const Rectangle& r) { hasClip_ = true; clip_ = r; markDisplayDirty(); }
+void DisplayObject::clearClipRect() { hasClip_ = false; markDisplayDirty(); }
+
+Stage* DisplayObject::stage() const {
+    const DisplayObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return const_cast<Stage*>(dynamic_cast<const Stage*>(o));
+}
+
+DisplayObject* DisplayObject::root() const {
+    const DisplayObject* o = this;
+    while (o->parent_ && !dynamic_cast<const Stage*>(o->parent_)) o = o->parent_;
+    return const_cast<DisplayObject*>(o);
+}
+
+Matrix DisplayObject::localMatrix() const {
+    return Matrix::fromTransform(x_, y_, scaleX_, scaleY_, rotation_);
+}
+
+Matrix DisplayObject::concatenatedMatrix() const {
+    Matrix m = localMatrix();
+    for (const DisplayObject* p = parent_; p; p = p->parent_) m = p->localMatrix().concat(m);
+    return m;
+}
+
+Point DisplayObject::localToGlobal(Point p) const { return concatenatedMatrix().apply(p.x, p.y); }
+Point DisplayObject::globalToLocal(Point p) const {
+    return concatenatedMatrix().inverted().apply(p.x, p.y);
+}
+
+namespace {
+// Bounds of `o` and its subtree in o's own space.
+Rectangle ownSpaceBounds(const DisplayObject& o) {
+    Rectangle r = o.contentBounds();
+    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o)) {
+        for (const auto& ch : c->children()) {
+            Rectangle cb = ownSpaceBounds(*ch);
+            if (!cb.isEmpty()) r = r.unite(ch->localMatrix().transformRect(cb));
+        }
+    }
+    if (o.hasClipRect()) r = r.intersect(o.clipRect());
+    return r;
+}
+} // namespace
+
+Rectangle DisplayObject::getBounds(const DisplayObject* space) const {
+    Rectangle own = ownSpaceBounds(*this);
+    if (!space || space == this) return own;
+    Matrix toSpace = space->concatenatedMatrix().inverted().concat(concatenatedMatrix());
+    return toSpace.transformRect(own);
+}
+
+double DisplayObject::width() const {
+    return localMatrix().transformRect(ownSpaceBounds(*this)).width;
+}
+double DisplayObject::height() const {
+    return localMatrix().transformRect(ownSpaceBounds(*this)).height;
+}
+void DisplayObject::setWidth(double w) {
+    Rectangle b = ownSpaceBounds(*this);
+    if (b.width > 0) setScaleX(w / b.width);
+}
+void DisplayObject::setHeight(double h) {
+    Rectangle b = ownSpaceBounds(*this);
+    if (b.height > 0) setScaleY(h / b.height);
+}
+
+double DisplayObject::mouseX() const {
+    Point p = Runtime::current().pointerStagePosition();
+    return globalToLocal(p).x;
+}
+double DisplayObject::mouseY() const {
+    Point p = Runtime::current().pointerStagePosition();
+    return globalToLocal(p).y;
+}
+
+bool DisplayObject::hitContent(double lx, double ly) const {
+    return contentBounds().contains(lx, ly);
+}
+
+void DisplayObject::addEventListener(const std::string& type, const Listener& l, bool useCapture,
+                                     int priority, bool useWeakReference) {
+    EventDispatcher::addEventListener(type, l, useCapture, priority, useWeakReference);
+    if (type == Event::ENTER_FRAME) Runtime::current().registerEnterFrame(this);
+}
+
+void DisplayObject::dispatchStageEvent(const char* type) {
+    Event e(type);
+    dispatchEvent(e);
+}
+
+void DisplayObject::propagationPath(std::vector<std::shared_ptr<EventDispatcher>>& ancestors) const {
+    for (DisplayObjectContainer* p = parent_; p; p = p->parent()) {
+        auto sp = p->weak_from_this().lock();
+        if (sp) ancestors.push_back(std::move(sp));
+        else ancestors.push_back(std::shared_ptr<EventDispatcher>(std::shared_ptr<EventDispatcher>{}, p));
+    }
+}
+
+} // namespace vimo

@@ -1,0 +1,197 @@
+#include "platform/MovieClip.h"
+
+#include <exception>
+
+#include "platform/ClassRegistry.h"
+#include "platform/Log.h"
+#include "platform/TextField.h"
+
+namespace vimo {
+
+MovieClip::MovieClip() = default;
+
+MovieClip::MovieClip(const std::string& symbolName) {
+    auto def = SymbolLibrary::global().find(symbolName);
+    if (!def) trace("Library: no symbol '" + symbolName + "', the clip stays empty");
+    symbolClass_ = symbolName;
+    init(def);
+}
+
+MovieClip::MovieClip(std::shared_ptr<const SymbolDef> def) {
+    if (def) symbolClass_ = def->name;
+    init(std::move(def));
+}
+
+void MovieClip::init(std::shared_ptr<const SymbolDef> def) {
+    def_ = std::move(def);
+    if (!def_) return;
+    instances_.resize(def_->children.size());
+    buildFrame(1);
+}
+
+std::string MovieClip::currentLabel() const {
+    if (!def_) return "";
+    std::string best;
+    int bestFrame = 0;
+    for (const auto& l : def_->labels)
+        if (l.frame <= current_ && l.frame >= bestFrame) { best = l.name; bestFrame = l.frame; }
+    return best;
+}
+
+std::vector<FrameLabel> MovieClip::currentLabels() const {
+    return def_ ? def_->labels : std::vector<FrameLabel>{};
+}
+
+int MovieClip::frameOfLabel(const std::string& label) const {
+    if (!def_) return 0;
+    for (const auto& l : def_->labels)
+        if (l.name == label) return l.frame;
+    return 0;
+}
+
+void MovieClip::addFrameScript(std::initializer_list<std::pair<int, std::function<void()>>> scripts) {
+    for (const auto& [index0, fn] : scripts) {
+        if (fn) scripts_[index0 + 1] = fn;
+        else scripts_.erase(index0 + 1);
+    }
+}
+
+void MovieClip::runFrameScript(int frame) {
+    auto it = scripts_.find(frame);
+    if (it == scripts_.end()) return;
+    auto fn = it->second;  // the script may replace itself
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        trace("Error in frame script " + std::to_string(frame) + " of " + debugName() + ": " + e.what());
+    } catch (...) {
+        trace("Error in frame script " + std::to_string(frame) + " of " + debugName());
+    }
+}
+
+bool MovieClip::goTo(int frame) {
+    if (frame < 1 || frame > totalFrames()) {
+        trace("gotoAndStop: frame " + std::to_string(frame) + " out of range 1.." +
+              std::to_string(totalFrames()) + " in " + debugName());
+        return false;
+    }
+    freshScriptPending_ = false;
+    if (frame == current_) return true;
+    current_ = frame;
+    buildFrame(frame);
+    runFrameScript(frame);
+    return true;
+}
+
+void MovieClip::gotoAndStop(int frame) {
+    if (goTo(frame)) playing_ = false;
+}
+
+void MovieClip::gotoAndStop(const std::string& label) {
+    int f = frameOfLabel(label);
+    if (f == 0) {
+        trace("gotoAndStop: unknown label '" + label + "' in " + debugName());
+        return;
+    }
+    gotoAndStop(f);
+}
+
+void MovieClip::gotoAndPlay(int frame) {
+    if (goTo(frame)) playing_ = true;
+}
+
+void MovieClip::gotoAndPlay(const std::string& label) {
+    int f = frameOfLabel(label);
+    if (f == 0) {
+        trace("gotoAndPlay: unknown label '" + label + "' in " + debugName());
+        return;
+    }
+    gotoAndPlay(f);
+}
+
+void MovieClip::advanceTimeline() {
+    if (freshScriptPending_) {
+        freshScriptPending_ = false;
+        runFrameScript(current_);
+        return;
+    }
+    if (!playing_ || totalFrames() <= 1) return;
+    int next = current_ >= totalFrames() ? 1 : current_ + 1;
+    current_ = next;
+    buildFrame(next);
+    runFrameScript(next);
+}
+
+DisplayObjectPtr MovieClip::createInstance(const ChildDef& cd) {
+    switch (cd.kind) {
+    case ChildDef::Kind::Shape:
+        return std::make_shared<Shape>(cd.art);
+    case ChildDef::Kind::Text: {
+        auto tf = std::make_shared<TextField>();
+        if (cd.text) {
+            tf->setDefaultTextFormat(cd.text->format);
+            tf->setWidth(cd.text->width);
+            tf->setHeight(cd.text->height);
+            tf->setMultiline(cd.text->multiline);
+            tf->setWordWrap(cd.text->wordWrap);
+            tf->setSelectable(cd.text->selectable);
+            tf->setText(cd.text->text);
+        }
+        return tf;
+    }
+    case ChildDef::Kind::Symbol:
+        return createSymbolInstance(cd.symbolName);
+    }
+    return nullptr;
+}
+
+void MovieClip::buildFrame(int frame) {
+    if (!def_) return;
+    TimelineWriteScope timelineWrites;
+    for (size_t i = 0; i < def_->children.size(); ++i) {
+        const ChildDef& cd = def_->children[i];
+        bool inRange = frame >= cd.firstFrame && frame <= cd.lastFrame;
+        DisplayObjectPtr inst = instances_[i].lock();
+        if (!inRange) {
+            if (inst && inst->parent() == this) removeChild(inst.get());
+            instances_[i].reset();
+            continue;
+        }
+        if (inst) {
+            // Same instance across its span; the timeline stops driving what code has touched.
+            if (inst->parent() == this && !inst->scriptTransformed()) {
+                InstanceProps p = cd.propsAt(frame);
+                inst->setX(p.x); inst->setY(p.y);
+                inst->setScaleX(p.scaleX); inst->setScaleY(p.scaleY);
+                inst->setRotation(p.rotation); inst->setAlpha(p.alpha);
+            }
+            continue;
+        }
+        inst = createInstance(cd);
+        if (!inst) continue;
+        if (!cd.instanceName.empty()) inst->setName(cd.instanceName);
+        InstanceProps p = cd.propsAt(frame);
+        inst->setX(p.x); inst->setY(p.y);
+        inst->setScaleX(p.scaleX); inst->setScaleY(p.scaleY);
+        inst->setRotation(p.rotation); inst->setAlpha(p.alpha);
+        inst->setVisible(p.visible);
+        inst->timelineDepth_ = static_cast<int>(i);
+        inst->scriptTransformed_ = false;
+        instances_[i] = inst;
+        addChildAt(inst, timelineInsertIndex(static_cast<int>(i)));
+    }
+}
+
+DisplayObjectPtr createSymbolInstance(const std::string& symbolName) {
+    if (auto cls = ClassRegistry::global().find(symbolName); cls && !cls->takesApp()) {
+        if (auto obj = cls->create()) return obj;
+    }
+    auto def = SymbolLibrary::global().find(symbolName);
+    if (!def) {
+        trace("Library: unknown symbol '" + symbolName + "'");
+        return std::make_shared<MovieClip>();
+    }
+    return std::make_shared<MovieClip>(def);
+}
+
+} // namespace vimo

@@ -1,0 +1,137 @@
+#pragma once
+// The runtime: stage, the one clock and frame loop, pointer input, the random
+// generator, the application's lifecycle dispatcher and tasks queued between frames.
+//
+// One frame tick, in order:
+//   1. tasks queued since the last tick (loader events, backend events)
+//   2. advance the clock by one frame
+//   3. ENTER_FRAME to every object listening for it, on or off the display list
+//   4. frame hooks (the tween engine: renders, completions, delayed calls)
+//   5. playheads and frame scripts of the clips on the stage
+//   6. render hook
+// An exception in any handler, hook or task is caught and logged; the loop goes on.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/EventDispatcher.h"
+#include "platform/Geom.h"
+#include "platform/Random.h"
+
+namespace vimo {
+
+class Stage;
+class DisplayObject;
+class InteractiveObject;
+
+// NativeApplication.nativeApplication: ACTIVATE, DEACTIVATE, EXITING.
+class NativeApplication : public EventDispatcher {
+public:
+    std::string debugName() const override { return "NativeApplication"; }
+};
+
+namespace MultitouchInputMode {
+inline const std::string NONE = "none";
+inline const std::string TOUCH_POINT = "touchPoint";
+inline const std::string GESTURE = "gesture";
+} // namespace MultitouchInputMode
+
+class Runtime {
+public:
+    Runtime();   // becomes the current runtime; the clock starts at 0
+    ~Runtime();  // the previous runtime becomes current again
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool exists();
+    // Bumped for every new runtime so singletons can tell they must start afresh.
+    uint64_t generation() const { return generation_; }
+
+    Stage& stage() { return *stage_; }
+    const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
+    Random& random() { return random_; }
+    NativeApplication& nativeApplication() { return *nativeApp_; }
+    double frameRate() const;
+    uint64_t frameCount() const { return frames_; }
+    double now() const { return clock().now(); }
+
+    void tick();
+    // Advances whole frames covering `seconds` (rounded to the nearest frame).
+    void advance(double seconds);
+    void advanceFrames(int frames);
+
+    // Runs before the next tick's frame work, in order.
+    void post(std::function<void()> task, std::string label = "task");
+    bool hasPendingTasks() const { return !tasks_.empty(); }
+    void runPendingTasks();
+
+    // Frame hooks run in step 4 in registration order; answers an id for removal.
+    int addFrameHook(std::function<void()> hook);
+    void removeFrameHook(int id);
+    void setRenderHook(std::function<void()> hook) { renderHook_ = std::move(hook); }
+
+    void registerEnterFrame(DisplayObject* obj);
+
+    // Pointer input in stage coordinates. One finger (or the mouse) yields the touch
+    // event first, then the matching mouse event, both at the object under the point.
+    void pointerDown(double x, double y);
+    void pointerMove(double x, double y);
+    void pointerUp(double x, double y);
+    void wheel(double x, double y, int delta);
+    Point pointerStagePosition() const { return pointer_; }
+    bool pointerPressed() const { return pressed_; }
+    // The deepest interactive, mouse-enabled object under the point, or the stage.
+    InteractiveObject* hitTest(double x, double y) const;
+
+    bool supportsTouchEvents() const { return supportsTouch_; }
+    void setSupportsTouchEvents(bool v) { supportsTouch_ = v; }
+    const std::string& inputMode() const { return inputMode_; }
+    void setInputMode(const std::string& m) { inputMode_ = m; }
+
+    // System.pause / resume: the clock, tweens and frame work stop; input and rendering go on.
+    void pause();
+    void resume();
+    bool paused() const { return paused_; }
+    int pauseCount() const { return pauseCalls_; }
+    int resumeCount() const { return resumeCalls_; }
+
+    // Lifecycle, as the window backend (or a test) reports it.
+    void activate();
+    void deactivate();
+    void exiting();
+
+private:
+    void dispatchEnterFrame();
+    void advancePlayheads();
+    void dispatchPointer(const char* touchType, const char* mouseType, double x, double y, int delta = 0);
+
+    uint64_t generation_;
+    std::shared_ptr<Stage> stage_;
+    std::shared_ptr<NativeApplication> nativeApp_;
+    Random random_;
+    uint64_t frames_ = 0;
+    struct Task { std::function<void()> fn; std::string label; };
+    std::vector<Task> tasks_;
+    struct Hook { int id; std::function<void()> fn; };
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+    std::function<void()> renderHook_;
+    struct EnterFrameEntry { DisplayObject* obj; std::weak_ptr<char> life; };
+    std::vector<EnterFrameEntry> enterFrame_;
+    Point pointer_;
+    bool pressed_ = false;
+    bool supportsTouch_ = true;
+    std::string inputMode_ = MultitouchInputMode::GESTURE;
+    bool paused_ = false;
+    int pauseCalls_ = 0, resumeCalls_ = 0;
+    Runtime* previous_;
+};
+
+// Math.random on the current runtime's generator.
+double mathRandom();
+
+} // namespace vimo
