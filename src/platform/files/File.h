@@ -1,0 +1,31 @@
+#pragma once
+// A path on disk, as the game names its files: the documents folder and paths under it.
+#include <string>
+
+namespace vimo {
+
+class File {
+public:
+    File() = default;
+    explicit File(std::string nativePath) : path_(std::move(nativePath)) {}
+
+    const std::string& nativePath() const { return path_; }
+    std::string name() const;  // last path component
+    bool exists() const;
+    bool isDirectory() const;
+    File parent() const;
+    // A path relative to this one ("." and ".." resolved); an absolute path stays as it is.
+    File resolvePath(const std::string& relative) const;
+
+    // The user's documents folder, first of: the override set below, $VIMO_DOCUMENTS_DIR,
+    // $XDG_DOCUMENTS_DIR, XDG_DOCUMENTS_DIR in $XDG_CONFIG_HOME/user-dirs.dirs (default
+    // ~/.config), $HOME/Documents.
+    static File documentsDirectory();
+    // Set by the command line; an empty path removes the override.
+    static void setDocumentsDirectoryOverride(const std::string& path);
+
+private:
+    std::string path_;
+};
+
+}  // namespace vimo

@@ -1,0 +1,167 @@
+#include "platform/files/FileStream.h"
+
+#include "platform/Log.h"
+#include "platform/amf/Amf3.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace vimo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Settings are a few hundred bytes; refuse to pull a runaway file into memory.
+constexpr size_t kMaxReadSize = 64u << 20;
+
+std::string lastError() { return std::error_code(errno, std::generic_category()).message(); }
+
+// Reads the whole file into out; gives "" on success, else what went wrong.
+std::string readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    struct stat info;
+    std::string error;
+    if (fstat(fd, &info) != 0) {
+        error = lastError();
+    } else if (!S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+    } else if (size_t(info.st_size) > kMaxReadSize) {
+        error = "file too large (" + std::to_string(info.st_size) + " bytes)";
+    } else {
+        out.resize(size_t(info.st_size));
+        size_t done = 0;
+        while (done < out.size()) {
+            ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = lastError();
+                break;
+            }
+            if (n == 0) break;  // shrank while we read: keep what is there
+            done += size_t(n);
+        }
+        out.resize(done);
+    }
+    ::close(fd);
+    return error;
+}
+
+// Writes bytes to a temporary file beside target, syncs it and renames it over target,
+// then syncs the folder so the rename itself survives a crash. Gives "" on success;
+// on failure the temporary file is removed and target is untouched.
+std::string replaceAtomically(const std::string& target, const std::vector<uint8_t>& bytes) {
+    fs::path path(target);
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string tempLeaf = ".";
+    tempLeaf += path.filename().string();
+    tempLeaf += ".XXXXXX";
+    std::string pattern = (folder / tempLeaf).string();
+    std::vector<char> tempName(pattern.begin(), pattern.end());
+    tempName.push_back('\0');
+
+    int fd = mkostemp(tempName.data(), O_CLOEXEC);
+    if (fd < 0) return "cannot create a temporary file in " + folder.string() + ": " + lastError();
+    const std::string tempPath(tempName.data());
+    auto discard = [&](const std::string& what) {
+        std::string error = what + ": " + lastError();
+        if (fd >= 0) ::close(fd);
+        ::unlink(tempPath.c_str());
+        return error;
+    };
+
+    if (fchmod(fd, 0644) != 0) return discard("chmod");
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return discard("write");
+        }
+        done += size_t(n);
+    }
+    if (fsync(fd) != 0) return discard("fsync");
+    int closeResult = ::close(fd);
+    fd = -1;
+    if (closeResult != 0) return discard("close");
+    if (std::rename(tempPath.c_str(), target.c_str()) != 0) return discard("rename");
+
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 || fsync(folderFd) != 0)
+        trace("FileStream: could not sync folder " + folder.string() + ": " + lastError());
+    if (folderFd >= 0) ::close(folderFd);
+    return {};
+}
+
+}  // namespace
+
+FileStream::~FileStream() {
+    try {
+        close();
+    } catch (const FileError&) {
+        // Already logged; a destructor has no one to tell.
+    }
+}
+
+void FileStream::failWith(const std::string& message) const {
+    trace("FileStream: " + message);
+    throw FileError(message);
+}
+
+void FileStream::open(const File& file, FileMode mode) {
+    if (open_) close();
+    file_ = file;
+    mode_ = mode;
+    data_.clear();
+    position_ = 0;
+    const std::string& path = file.nativePath();
+    if (path.empty()) failWith("cannot open a file without a path");
+
+    if (mode == FileMode::READ) {
+        std::string error = readWholeFile(path, data_);
+        if (!error.empty()) failWith("cannot read " + path + ": " + error);
+    } else {
+        if (file.isDirectory()) failWith("cannot write " + path + ": it is a folder");
+        std::error_code ec;
+        fs::path folder = fs::path(path).parent_path();
+        if (!folder.empty()) fs::create_directories(folder, ec);
+        if (ec) failWith("cannot create folder " + folder.string() + ": " + ec.message());
+    }
+    open_ = true;
+}
+
+Value FileStream::readObject() {
+    if (!open_ || mode_ != FileMode::READ) failWith("readObject on a stream not open for reading");
+    if (position_ >= data_.size()) failWith("end of file in " + file_.nativePath());
+    amf3::DecodeResult result = amf3::decode(data_.data() + position_, data_.size() - position_);
+    if (!result.ok)
+        failWith("bad data in " + file_.nativePath() + " after offset " + std::to_string(position_) +
+                 ": " + result.error);
+    position_ += result.consumed;
+    return std::move(result.value);
+}
+
+void FileStream::writeObject(const Value& value) {
+    if (!open_ || mode_ != FileMode::WRITE) failWith("writeObject on a stream not open for writing");
+    amf3::encodeTo(value, data_);
+}
+
+void FileStream::close() {
+    if (!open_) return;
+    open_ = false;
+    std::vector<uint8_t> bytes = std::move(data_);
+    data_.clear();
+    position_ = 0;
+    if (mode_ != FileMode::WRITE) return;
+    std::string error = replaceAtomically(file_.nativePath(), bytes);
+    if (!error.empty()) failWith("cannot write " + file_.nativePath() + ": " + error);
+}
+
+}  // namespace vimo

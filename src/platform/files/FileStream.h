@@ -1,0 +1,64 @@
+#pragma once
+// Reading and writing AMF3 values in a file, the way the settings store uses it.
+//
+// Every failure is logged with vimo::trace and thrown as FileError; the caller catches it
+// and carries on with what it had.
+//
+// Writing is atomic: writeObject() only buffers, and close() writes a temporary file in
+// the same folder, syncs it and renames it over the target. A crash or a failed write
+// leaves the old file or the new one, never a torn file.
+#include "platform/amf/Value.h"
+#include "platform/files/File.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vimo {
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class FileMode { READ, WRITE };
+
+class FileStream {
+public:
+    FileStream() = default;
+    // A stream still open for writing commits its buffer; a failure is only logged here.
+    ~FileStream();
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    // READ loads the whole file; WRITE creates missing folders and starts an empty buffer.
+    void open(const File& file, FileMode mode);
+    bool isOpen() const { return open_; }
+
+    // One AMF3 value from the current position; FileError at the end or on bad data.
+    Value readObject();
+    size_t position() const { return position_; }
+    size_t bytesAvailable() const {
+        return open_ && mode_ == FileMode::READ ? data_.size() - position_ : 0;
+    }
+
+    void writeObject(const Value& value);
+
+    // For WRITE, puts the buffered bytes in place (FileError when that fails, and the
+    // old file is kept). The stream is closed afterwards either way.
+    void close();
+
+private:
+    [[noreturn]] void failWith(const std::string& message) const;
+    void commit();
+
+    File file_;
+    FileMode mode_ = FileMode::READ;
+    bool open_ = false;
+    std::vector<uint8_t> data_;  // the file's bytes (READ) or the buffer to write (WRITE)
+    size_t position_ = 0;
+};
+
+}  // namespace vimo
