@@ -1,0 +1,62 @@
+#pragma once
+// The test backend: silent timing plus a log of everything the game asked of the
+// mixer, stamped with the virtual clock. Volumes are logged as the game set them,
+// before the mixer clamps them.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sound/SilentSoundBackend.h"
+
+namespace vimo {
+
+struct SoundEvent {
+    enum class Kind { Play, Stop, Transform, PauseAll, ResumeAll };
+    Kind kind = Kind::Play;
+    double time = 0;   // clock().now() when it happened
+    std::string name;  // the sound; empty for PauseAll / ResumeAll
+    VoiceId voice = 0;
+    int loops = 0;            // Play: as passed to play()
+    double startTimeMs = 0;   // Play
+    double volume = 1;        // Play, Transform
+    double pan = 0;           // Play, Transform
+};
+
+class RecordingSoundBackend : public SilentSoundBackend {
+public:
+    VoiceId play(const std::string& name, double startTimeMs, int loops, const SoundTransform& t) override;
+    // Logged only when the voice was still sounding.
+    void stop(VoiceId voice) override;
+    // Every assignment is logged, also one that repeats the current values.
+    void setTransform(VoiceId voice, const SoundTransform& t) override;
+    void stopAll() override;
+    void pauseAll() override;
+    void resumeAll() override;
+    std::string description() const override { return "recording"; }
+
+    using SilentSoundBackend::isPlaying;
+
+    const std::vector<SoundEvent>& events() const { return events_; }
+    void clearEvents() { events_.clear(); }
+
+    int playCount(const std::string& name) const;
+    int stopCount(const std::string& name) const;
+    // Names in the order they were played, one entry per play.
+    std::vector<std::string> playedNames() const;
+    // Volume of the latest play or transform of `name`; nullopt when never played.
+    std::optional<double> lastVolumeOf(const std::string& name) const;
+    // The latest event of `name` of the given kind, or nullptr.
+    const SoundEvent* lastEventOf(const std::string& name, SoundEvent::Kind kind) const;
+
+private:
+    void log(SoundEvent e);
+
+    std::vector<SoundEvent> events_;
+    std::map<VoiceId, std::string> names_;  // every voice ever played, ended ones too
+};
+
+// Makes a fresh recorder the current backend and answers it (it lives until replaced).
+RecordingSoundBackend& installRecordingSoundBackend();
+
+} // namespace vimo

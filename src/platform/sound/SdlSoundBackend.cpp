@@ -1,0 +1,147 @@
+#include "platform/sound/SdlSoundBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/sound/SoundFiles.h"
+
+namespace vimo {
+
+std::unique_ptr<SdlSoundBackend> SdlSoundBackend::open(int channels) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        trace(std::string("Sound: no audio device (") + SDL_GetError() + "); playing silently");
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        trace(std::string("Sound: cannot open audio (") + Mix_GetError() + "); playing silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int frequency = 0, outChannels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &outChannels);
+    int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * outChannels;
+    int allocated = Mix_AllocateChannels(channels);
+    return std::unique_ptr<SdlSoundBackend>(new SdlSoundBackend(allocated, frameBytes, frequency));
+}
+
+SdlSoundBackend::SdlSoundBackend(int channels, int frameBytes, int frequency)
+    : channelVoice_(static_cast<std::size_t>(channels), 0), frameBytes_(frameBytes), frequency_(frequency) {}
+
+SdlSoundBackend::~SdlSoundBackend() {
+    Mix_HaltChannel(-1);
+    // Parts first: they point into the samples of the whole chunks.
+    for (auto& [key, c] : partChunks_)
+        if (c) Mix_FreeChunk(c);
+    for (auto& [name, c] : chunks_)
+        if (c) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlSoundBackend::chunk(const std::string& name) {
+    auto it = chunks_.find(name);
+    if (it != chunks_.end()) return it->second;
+    const std::string path = soundFilePath(name);
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) trace("Sound: cannot load " + path + " (" + Mix_GetError() + "); '" + name + "' plays silence");
+    chunks_[name] = c;  // a failure is remembered too, so it is logged once
+    return c;
+}
+
+Mix_Chunk* SdlSoundBackend::chunkFrom(const std::string& name, double startTimeMs) {
+    Mix_Chunk* whole = chunk(name);
+    if (!whole || !(startTimeMs > 0) || frameBytes_ <= 0) return whole;  // also NaN
+    const long long frames = whole->alen / static_cast<Uint32>(frameBytes_);
+    // Compared as doubles first: an absurd start time must not overflow the cast.
+    double startFrame = std::floor(startTimeMs / 1000.0 * frequency_);
+    long long frame = startFrame >= static_cast<double>(frames) ? frames : static_cast<long long>(startFrame);
+    auto key = std::make_pair(name, frame);
+    auto it = partChunks_.find(key);
+    if (it != partChunks_.end()) return it->second;
+    Mix_Chunk* part = nullptr;  // starting at or past the end plays nothing
+    if (frame < frames) {
+        long long offset = frame * frameBytes_;
+        part = Mix_QuickLoad_RAW(whole->abuf + offset, static_cast<Uint32>(whole->alen - offset));
+    }
+    partChunks_[key] = part;
+    return part;
+}
+
+int SdlSoundBackend::channelOf(VoiceId voice) const {
+    if (voice == 0) return -1;
+    for (std::size_t ch = 0; ch < channelVoice_.size(); ++ch)
+        if (channelVoice_[ch] == voice) return Mix_Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
+    return -1;
+}
+
+int SdlSoundBackend::freeChannel() const {
+    for (std::size_t ch = 0; ch < channelVoice_.size(); ++ch)
+        if (!Mix_Playing(static_cast<int>(ch))) return static_cast<int>(ch);
+    return -1;
+}
+
+void SdlSoundBackend::apply(int channel, const SoundTransform& t) {
+    Mix_Volume(channel, static_cast<int>(std::lround(mixerVolume(t) * MIX_MAX_VOLUME)));
+    double pan = mixerPan(t);
+    auto left = static_cast<Uint8>(std::lround(255.0 * (pan > 0 ? 1.0 - pan : 1.0)));
+    auto right = static_cast<Uint8>(std::lround(255.0 * (pan < 0 ? 1.0 + pan : 1.0)));
+    // 255/255 also removes a pan left on the channel by an earlier sound.
+    Mix_SetPanning(channel, left, right);
+}
+
+VoiceId SdlSoundBackend::play(const std::string& name, double startTimeMs, int loops, const SoundTransform& t) {
+    VoiceId id = nextId_++;
+    Mix_Chunk* c = chunkFrom(name, startTimeMs);
+    if (!c) return id;
+    int ch = freeChannel();
+    if (ch < 0) {
+        trace("Sound: all " + std::to_string(channelVoice_.size()) + " channels busy; '" + name + "' skipped");
+        return id;
+    }
+    // Volume and pan are set before the start so no sample goes out at the old level.
+    // While paused the channel starts muted and is paused at once, so nothing slips out.
+    if (paused_)
+        Mix_Volume(ch, 0);
+    else
+        apply(ch, t);
+    if (Mix_PlayChannel(ch, c, playsForLoops(loops) - 1) < 0) {
+        trace("Sound: cannot play '" + name + "' (" + Mix_GetError() + ")");
+        return id;
+    }
+    if (paused_) {
+        Mix_Pause(ch);
+        apply(ch, t);
+    }
+    channelVoice_[static_cast<std::size_t>(ch)] = id;
+    return id;
+}
+
+void SdlSoundBackend::stop(VoiceId voice) {
+    int ch = channelOf(voice);
+    if (ch >= 0) Mix_HaltChannel(ch);
+}
+
+void SdlSoundBackend::setTransform(VoiceId voice, const SoundTransform& t) {
+    int ch = channelOf(voice);
+    if (ch >= 0) apply(ch, t);
+}
+
+bool SdlSoundBackend::isPlaying(VoiceId voice) const { return channelOf(voice) >= 0; }
+
+void SdlSoundBackend::stopAll() { Mix_HaltChannel(-1); }
+
+void SdlSoundBackend::pauseAll() {
+    paused_ = true;
+    Mix_Pause(-1);
+}
+
+void SdlSoundBackend::resumeAll() {
+    paused_ = false;
+    Mix_Resume(-1);
+}
+
+} // namespace vimo

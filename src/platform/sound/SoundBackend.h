@@ -1,0 +1,53 @@
+#pragma once
+// What plays the sounds. One backend is current at a time, chosen at start-up:
+// SDL_mixer on an audio device, a silent one when there is no device, or a recorder
+// in tests. Sound and SoundChannel talk to the current backend only through this.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/sound/SoundTransform.h"
+
+namespace vimo {
+
+// Identifies one play of a sound on a backend; 0 never names a voice.
+using VoiceId = std::uint64_t;
+
+class SoundBackend {
+public:
+    virtual ~SoundBackend() = default;
+
+    // Starts the sound `name` at `startTimeMs` into the file. `loops` counts like Flash:
+    // 0 and 1 both play once, n plays n times, each time from startTimeMs.
+    // Always answers a voice; a sound that cannot be played is a voice that is silent.
+    virtual VoiceId play(const std::string& name, double startTimeMs, int loops, const SoundTransform& t) = 0;
+    virtual void stop(VoiceId voice) = 0;
+    virtual void setTransform(VoiceId voice, const SoundTransform& t) = 0;
+    virtual bool isPlaying(VoiceId voice) const = 0;
+    virtual void stopAll() = 0;
+
+    // The system pause: all audio holds until resumeAll; sounds started meanwhile wait too.
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
+    virtual bool paused() const = 0;
+
+    virtual std::string description() const = 0;
+};
+
+// Flash's loops count as a number of plays (at least one).
+inline int playsForLoops(int loops) { return loops < 1 ? 1 : loops; }
+
+// Volume and pan as the mixer applies them.
+double mixerVolume(const SoundTransform& t);  // clamped to [0, 1]
+double mixerPan(const SoundTransform& t);     // clamped to [-1, 1]
+
+// Makes `backend` current; nullptr puts back the silent default. Channels of the
+// previous backend become idle (they hold it weakly).
+void setSoundBackend(std::unique_ptr<SoundBackend> backend);
+SoundBackend& soundBackend();
+std::shared_ptr<SoundBackend> currentSoundBackend();
+
+// The device backend when audio can be opened, else the silent one (logged).
+std::unique_ptr<SoundBackend> openSoundBackend();
+
+} // namespace vimo

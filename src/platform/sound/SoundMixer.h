@@ -1,0 +1,17 @@
+#pragma once
+// Global mixer settings.
+
+namespace vimo {
+
+enum class AudioPlaybackMode { MEDIA, AMBIENT, VOICE };
+
+class SoundMixer {
+public:
+    // Stored for the game to read back; on the desktop every mode simply mixes.
+    static void setAudioPlaybackMode(AudioPlaybackMode mode);
+    static AudioPlaybackMode audioPlaybackMode();
+    // Stops every sound of the current backend.
+    static void stopAll();
+};
+
+} // namespace vimo
