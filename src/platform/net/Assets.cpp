@@ -1,0 +1,66 @@
+#include "platform/net/Assets.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+#ifndef VIMO_SOURCE_ASSETS
+#define VIMO_SOURCE_ASSETS "assets"
+#endif
+
+namespace vimo {
+
+namespace {
+std::optional<std::string>& assetsOverride() {
+    static std::optional<std::string> dir;
+    return dir;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string refusal(const std::string& url) {
+    if (url.empty()) return "empty URL";
+    if (url.find('\0') != std::string::npos) return "NUL character in URL";
+    if (url.find('\\') != std::string::npos) return "backslash in URL";
+    if (url.find(':') != std::string::npos) return "not a relative content path";  // schemes, drive letters
+    if (url[0] == '/') return "absolute path";
+    size_t b = 0;
+    while (b <= url.size()) {
+        size_t e = url.find('/', b);
+        if (e == std::string::npos) e = url.size();
+        if (url.compare(b, e - b, "..") == 0) return "path leaves the assets folder";
+        b = e + 1;
+    }
+    if (url.back() == '/') return "not a file";
+    return {};
+}
+} // namespace
+
+std::string assetsDirectory() {
+    if (assetsOverride() && !assetsOverride()->empty()) return *assetsOverride();
+    if (const char* env = std::getenv("VIMO_ASSETS_DIR"); env && *env) return env;
+    return VIMO_SOURCE_ASSETS;
+}
+
+void setAssetsDirectoryOverride(std::optional<std::string> dir) { assetsOverride() = std::move(dir); }
+
+AssetPath resolveAssetUrl(const std::string& url) {
+    AssetPath out;
+    out.error = refusal(url);
+    if (!out.ok()) return out;
+    std::string base = assetsDirectory();
+    if (!base.empty() && base.back() != '/') base += '/';
+    if (url.find('/') == std::string::npos) {
+        std::string catalogue = base + "catalogues/" + url;
+        if (isRegularFile(catalogue)) {
+            out.path = catalogue;
+            return out;
+        }
+    }
+    out.path = base + url;
+    return out;
+}
+
+} // namespace vimo

@@ -1,0 +1,43 @@
+#pragma once
+// Capabilities: the device description the game reads at start-up. The values come
+// from a device profile and can each be replaced (command line, tests).
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/system/DeviceProfile.h"
+
+namespace vimo {
+
+class Runtime;
+
+class Capabilities {
+public:
+    static const std::string& os();
+    static double screenResolutionX();
+    static double screenResolutionY();
+    static double screenDPI();
+    // Lower-case language code of the user's locale ("de"), or the override as given.
+    static std::string language();
+
+    // The profile the current values came from.
+    static const std::string& profileName();
+
+    static void setProfile(const DeviceProfile& profile);
+    static void setOs(std::string os);
+    static void setScreenResolution(double x, double y);
+    static void setScreenDPI(double dpi);
+    static void setLanguageOverride(std::optional<std::string> language);
+    // Back to the default profile, no language override.
+    static void reset();
+
+    // "de_DE.UTF-8" → "de"; "C", "POSIX", "" and anything unreadable → "en".
+    static std::string languageFromLocale(std::string_view locale);
+    // The locale of LC_ALL, else LC_MESSAGES, else LANG (the first one set and not empty).
+    static std::string systemLocale();
+};
+
+// Sets the capabilities from the profile and the stage's screen to its size.
+void applyProfile(Runtime& runtime, const DeviceProfile& profile);
+
+} // namespace vimo

@@ -1,0 +1,61 @@
+#pragma once
+// navigateToURL: opens web pages, mail and store links with the desktop's handler.
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/URLRequest.h"
+
+namespace vimo {
+
+// Whatever actually opens an address. Answers false when it could not be started.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual bool open(const std::string& url) = 0;
+};
+
+// Starts `xdg-open URL` from an argument vector (never through a shell) and does
+// not wait for it; a background thread reaps it when it exits.
+class XdgOpenUrlOpener : public UrlOpener {
+public:
+    explicit XdgOpenUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
+    bool open(const std::string& url) override;
+    // Blocks until every started opener has exited (tests).
+    void waitIdle();
+
+private:
+    std::string program_;
+    // Shared with the reaper threads, which may outlive this object.
+    struct Children {
+        std::mutex m;
+        std::condition_variable cv;
+        int running = 0;
+    };
+    std::shared_ptr<Children> children_ = std::make_shared<Children>();
+};
+
+// Keeps the addresses instead of opening them.
+class RecordingUrlOpener : public UrlOpener {
+public:
+    bool open(const std::string& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+// Replaces the opener; nullptr goes back to xdg-open.
+void setUrlOpener(std::shared_ptr<UrlOpener> opener);
+UrlOpener& urlOpener();
+
+// The address that would be opened for this URL: http, https and mailto as given,
+// itms-apps as its https equivalent; nullopt for anything else.
+std::optional<std::string> openableUrl(const std::string& url);
+
+void navigateToURL(const URLRequest& request, const std::string& window = "");
+
+} // namespace vimo

@@ -1,0 +1,31 @@
+#pragma once
+// System: pause and resume of the whole runtime, garbage collection and the
+// process's memory figure.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace vimo {
+
+class System {
+public:
+    // Stops the clock, tweens and timed frame work of the current runtime, then tells
+    // the pause listeners (the audio layer); resume() undoes it.
+    static void pause();
+    static void resume();
+    // Called with true on pause and false on resume; answers an id for removal.
+    static int addPauseListener(std::function<void(bool paused)> listener);
+    static void removePauseListener(int id);
+
+    // Returns freed memory to the system where the allocator allows. Counted per runtime.
+    static void gc();
+    static int gcCount();
+
+    // Bytes in use by the process, or the override (per runtime) when one is set.
+    static uint64_t totalMemory();
+    static void setTotalMemoryOverride(std::optional<uint64_t> bytes);
+    // What the allocator reports, or the resident size when it reports nothing.
+    static uint64_t processMemory();
+};
+
+} // namespace vimo
