@@ -1,0 +1,87 @@
+#pragma once
+// Drawing of display objects into a cairo context. Shared by the screen renderer and
+// BitmapData::draw; not part of the public API.
+#include <cairo.h>
+
+#include <cstdint>
+
+#include "platform/Geom.h"
+
+namespace vimo {
+class DisplayObject;
+class Graphics;
+class TextField;
+class Bitmap;
+struct VectorArt;
+} // namespace vimo
+
+namespace vimo::render {
+
+// What the ancestors hand down to their children: accumulated alpha and tint.
+struct Inherited {
+    double alpha = 1;
+    ColorTransform color;
+};
+
+// Draws `obj` under the context's current matrix with its own transform, clip, alpha and tint.
+void drawObject(cairo_t* cr, const DisplayObject& obj, const Inherited& from);
+// Draws `obj`'s own content and children in its local space, ignoring its own transform,
+// alpha, tint and visibility (BitmapData::draw).
+void drawContents(cairo_t* cr, const DisplayObject& obj, const Inherited& with);
+
+// Content painters, in the object's local space.
+void drawGraphics(cairo_t* cr, const Graphics& g, const Inherited& paint);
+void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint);
+void drawText(cairo_t* cr, const TextField& field, const Inherited& paint);
+void drawBitmap(cairo_t* cr, const Bitmap& bitmap, const Inherited& paint);
+
+// Colour of a fill or text after the tint, alpha included.
+struct Rgba {
+    double r, g, b, a;
+};
+Rgba transformColor(uint32_t rgb, double alpha, const ColorTransform& ct);
+// Applies `ct` to every pixel of a premultiplied ARGB32 image surface, in place.
+void applyColorTransform(cairo_surface_t* image, const ColorTransform& ct);
+// Applies `ct` to what has been drawn on the context's target (a group) inside its clip.
+void tintTarget(cairo_t* cr, const ColorTransform& ct);
+// A new image surface: `src` with `ct` applied.
+cairo_surface_t* tintedCopy(cairo_surface_t* src, const ColorTransform& ct);
+
+// One pass of the screen renderer. While a pass allows it, SVG art whose scale is animating
+// may stand in a nearby raster; the renderer then draws once more when things settle.
+struct Pass {
+    uint64_t serial = 0;
+    bool allowApproximate = false;
+    int approximated = 0;
+};
+Pass& currentPass();
+
+// Runs `draw` into a group limited to `deviceBox` (device pixels), tints the group's pixels
+// with `ct` unless it is the identity, and composites it with `alpha`.
+template <class F>
+void paintGroup(cairo_t* cr, const Rectangle& deviceBox, double alpha, const ColorTransform& ct, F&& draw);
+
+// Device-space box a subtree can touch under the context's current matrix, clipped to the
+// current clip (empty when nothing of it can show).
+Rectangle deviceBoxOf(cairo_t* cr, const DisplayObject& obj, bool includeOwnTransform);
+Rectangle deviceBoxOfLocal(cairo_t* cr, const Rectangle& local);
+
+Matrix currentMatrix(cairo_t* cr);
+void setMatrix(cairo_t* cr, const Matrix& m);
+
+// Drops cached text layouts of fields that are gone.
+void pruneTextCache();
+
+// ---- implementation of the template ----
+void beginGroup(cairo_t* cr, const Rectangle& deviceBox);
+void endGroup(cairo_t* cr, double alpha, const ColorTransform& ct);
+
+template <class F>
+void paintGroup(cairo_t* cr, const Rectangle& deviceBox, double alpha, const ColorTransform& ct, F&& draw) {
+    if (deviceBox.isEmpty()) return;
+    beginGroup(cr, deviceBox);
+    draw();
+    endGroup(cr, alpha, ct);
+}
+
+} // namespace vimo::render

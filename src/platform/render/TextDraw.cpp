@@ -1,0 +1,159 @@
+// Text fields through pango: one cached layout per field, rebuilt when the field changes.
+#include <pango/pangocairo.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "platform/TextField.h"
+#include "platform/render/Draw.h"
+
+namespace vimo::render {
+
+namespace {
+
+constexpr double kGutter = 2;  // the platform's fields inset their text by 2 px on every side
+
+// One context for every layout: metrics unhinted so a layout measures the same at any device scale.
+PangoContext* textContext() {
+    static PangoContext* ctx = [] {
+        PangoFontMap* map = pango_cairo_font_map_get_default();
+        PangoContext* c = pango_font_map_create_context(map);
+        cairo_font_options_t* opts = cairo_font_options_create();
+        cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(c, opts);
+        cairo_font_options_destroy(opts);
+        pango_context_set_round_glyph_positions(c, FALSE);
+        return c;
+    }();
+    return ctx;
+}
+
+struct CachedLayout {
+    std::weak_ptr<char> life;  // the field's life token: a new field at the same address misses
+    uint64_t revision = 0;
+    double boxW = 0, boxH = 0;
+    bool multiline = false, wordWrap = false;
+    PangoLayout* layout = nullptr;
+    double dx = 0;  // alignment shift of a field that does not wrap
+
+    CachedLayout() = default;
+    CachedLayout(const CachedLayout&) = delete;
+    CachedLayout& operator=(const CachedLayout&) = delete;
+    ~CachedLayout() {
+        if (layout) g_object_unref(layout);
+    }
+};
+
+std::unordered_map<const TextField*, std::unique_ptr<CachedLayout>>& layoutCache() {
+    static auto* cache = new std::unordered_map<const TextField*, std::unique_ptr<CachedLayout>>();
+    return *cache;
+}
+
+// The platform's device font names.
+std::string familyFor(const std::string& font) {
+    if (font == "_sans") return "Sans";
+    if (font == "_serif") return "Serif";
+    if (font == "_typewriter") return "Monospace";
+    return font.empty() ? std::string("DejaVu Sans") : font;
+}
+
+PangoAlignment alignmentOf(const std::string& align) {
+    if (align == "center") return PANGO_ALIGN_CENTER;
+    if (align == "right") return PANGO_ALIGN_RIGHT;
+    return PANGO_ALIGN_LEFT;
+}
+
+void build(CachedLayout& e, const TextField& f) {
+    if (e.layout) g_object_unref(e.layout);
+    e.layout = pango_layout_new(textContext());
+    const TextFormat& fmt = f.textFormat();
+
+    gchar* valid = g_utf8_make_valid(f.text().c_str(), static_cast<gssize>(f.text().size()));
+    pango_layout_set_text(e.layout, valid, -1);
+    g_free(valid);
+
+    // "DejaVu Sans Bold" style names parse into family and weight.
+    PangoFontDescription* desc = pango_font_description_from_string(familyFor(fmt.font.value_or("")).c_str());
+    if (fmt.bold.value_or(false)) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
+    if (fmt.italic.value_or(false)) pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
+    double size = fmt.size.value_or(12);
+    if (!(size > 0)) size = 12;
+    pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+    pango_layout_set_font_description(e.layout, desc);
+    pango_font_description_free(desc);
+
+    if (fmt.leading && *fmt.leading != 0) pango_layout_set_spacing(e.layout, int(*fmt.leading * PANGO_SCALE));
+
+    std::string align = fmt.align.value_or("left");
+    pango_layout_set_alignment(e.layout, alignmentOf(align));
+    pango_layout_set_justify(e.layout, align == "justify");
+    double inner = std::max(0.0, f.boxWidth() - 2 * kGutter);
+    e.dx = 0;
+    if (f.wordWrap()) {
+        pango_layout_set_width(e.layout, int(inner * PANGO_SCALE));
+        pango_layout_set_wrap(e.layout, PANGO_WRAP_WORD_CHAR);
+    } else {
+        // Unwrapped lines align among themselves; the block then aligns in the box.
+        pango_layout_set_width(e.layout, -1);
+        PangoRectangle logical;
+        pango_layout_get_extents(e.layout, nullptr, &logical);
+        double w = double(logical.x + logical.width) / PANGO_SCALE;
+        if (align == "center") e.dx = (inner - w) / 2;
+        if (align == "right") e.dx = inner - w;
+    }
+    e.revision = f.revision();
+    e.boxW = f.boxWidth();
+    e.boxH = f.boxHeight();
+    e.multiline = f.multiline();
+    e.wordWrap = f.wordWrap();
+}
+
+CachedLayout& layoutFor(const TextField& f) {
+    auto& slot = layoutCache()[&f];
+    auto life = f.lifeWatch();
+    bool sameField = slot && !slot->life.expired() && !slot->life.owner_before(life) && !life.owner_before(slot->life);
+    if (!slot) slot = std::make_unique<CachedLayout>();
+    if (!sameField || slot->revision != f.revision() || slot->boxW != f.boxWidth() ||
+        slot->boxH != f.boxHeight() || slot->multiline != f.multiline() || slot->wordWrap != f.wordWrap()) {
+        slot->life = life;
+        build(*slot, f);
+    }
+    return *slot;
+}
+
+} // namespace
+
+void drawText(cairo_t* cr, const TextField& field, const Inherited& paint) {
+    if (field.text().empty() || field.boxWidth() <= 0 || field.boxHeight() <= 0) return;
+    CachedLayout& e = layoutFor(field);
+    Rgba c = transformColor(field.textColor(), 1.0, paint.color);
+    if (c.a * paint.alpha <= 0) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, field.boxWidth(), field.boxHeight());
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * paint.alpha);
+    cairo_move_to(cr, kGutter + e.dx, kGutter);
+    pango_cairo_show_layout(cr, e.layout);
+    cairo_restore(cr);
+}
+
+void pruneTextCache() {
+    auto& cache = layoutCache();
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (it->second->life.expired()) {
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace vimo::render
+
+// fontconfig keeps its parsed configuration and match results for the life of the process;
+// LeakSanitizer reports them at exit. They are not ours to free.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -1,0 +1,166 @@
+// SVG art from the library: drawn at its bounds, at the device scale, cached per scale.
+#include <memory>
+
+#include "RenderFixture.h"
+
+namespace vimo::rtest {
+namespace {
+
+using RenderSvg = RenderTest;
+
+TEST_F(RenderSvg, ArtDrawsItsColourAtItsBoundsAtEveryScreenScale) {
+    // One art shared by two instances, like a library symbol.
+    auto art = solidArt("#00ff00", {10, 20, 100, 50});
+    auto a = std::make_shared<Shape>(art);
+    a->setX(200);
+    a->setY(300);
+    auto b = std::make_shared<Shape>(art);
+    b->setX(400);
+    b->setY(600);
+    b->setScale(2);
+    stage().addChild(a);
+    stage().addChild(b);
+
+    struct Screen {
+        int width, height;
+    };
+    for (Screen scr : {Screen{768, 1024}, Screen{640, 1136}, Screen{768, 1024}}) {
+        SCOPED_TRACE(scr.width);
+        stage().setScreenSize(scr.width, scr.height);
+        frame();
+        const double s = scr.width / 768.0;
+        auto at = [&](double x, double y) { return px(int(x * s), int(y * s)); };
+        // a covers stage x 210..310, y 320..370
+        EXPECT_TRUE(colourNear(at(212, 322), 0xFF00FF00));
+        EXPECT_TRUE(colourNear(at(307, 367), 0xFF00FF00));
+        EXPECT_TRUE(colourNear(at(205, 340), 0xFF000000));
+        EXPECT_TRUE(colourNear(at(315, 340), 0xFF000000));
+        EXPECT_TRUE(colourNear(at(260, 316), 0xFF000000));
+        EXPECT_TRUE(colourNear(at(260, 375), 0xFF000000));
+        // b covers stage x 420..620, y 640..740
+        EXPECT_TRUE(colourNear(at(423, 643), 0xFF00FF00));
+        EXPECT_TRUE(colourNear(at(615, 735), 0xFF00FF00));
+        EXPECT_TRUE(colourNear(at(626, 700), 0xFF000000));
+        EXPECT_TRUE(colourNear(at(500, 746), 0xFF000000));
+    }
+}
+
+TEST_F(RenderSvg, ArtFollowsMirrorRotationAlphaAndTint) {
+    auto art = solidArt("#ff0000", {0, 0, 100, 20});
+    auto mirrored = std::make_shared<Shape>(art);
+    mirrored->setX(300);
+    mirrored->setY(50);
+    mirrored->setScaleX(-1);  // now covers 200..300
+    auto turned = std::make_shared<Shape>(art);
+    turned->setX(300);
+    turned->setY(300);
+    turned->setRotation(90);  // covers x 280..300, y 300..400
+    auto faded = std::make_shared<Shape>(art);
+    faded->setX(400);
+    faded->setY(50);
+    faded->setAlpha(0.5);
+    auto tinted = std::make_shared<Shape>(art);
+    tinted->setX(400);
+    tinted->setY(100);
+    tinted->setColorTransform(ColorTransform::tint(0xFFFFFF, 0.5));
+    for (auto& s : {mirrored, turned, faded, tinted}) stage().addChild(s);
+    frame();
+    EXPECT_TRUE(colourNear(px(250, 60), 0xFFFF0000));
+    EXPECT_TRUE(colourNear(px(350, 60), 0xFF000000));
+    EXPECT_TRUE(colourNear(px(290, 350), 0xFFFF0000));
+    EXPECT_TRUE(colourNear(px(350, 310), 0xFF000000));
+    EXPECT_TRUE(colourNear(px(450, 60), 0xFF800000));
+    EXPECT_TRUE(colourNear(px(450, 110), 0xFFFF8080));
+
+    // A new tint on the same art shows at once.
+    tinted->setColorTransform(ColorTransform::tint(0x0000FF, 1));
+    frame();
+    EXPECT_TRUE(colourNear(px(450, 110), 0xFF0000FF));
+    tinted->setColorTransform(ColorTransform{});
+    frame();
+    EXPECT_TRUE(colourNear(px(450, 110), 0xFFFF0000));
+}
+
+TEST_F(RenderSvg, AnyColourTransformAppliesToRastersAndToHugeArtDrawnDirectly) {
+    // Not a plain tint: red dropped, green pushed up, alpha halved.
+    ColorTransform swap;
+    swap.redMultiplier = 0;
+    swap.greenOffset = 255;
+    swap.alphaMultiplier = 0.5;
+    auto small = std::make_shared<Shape>(solidArt("#ff0000", {0, 0, 50, 50}));
+    small->setColorTransform(swap);
+    stage().addChild(small);
+    // Too large for a raster: 100 x 100 shown 60 times larger.
+    auto huge = std::make_shared<Shape>(solidArt("#ff0000", {0, 0, 100, 100}));
+    huge->setX(100);
+    huge->setScale(60);
+    huge->setColorTransform(ColorTransform::tint(0xFFFFFF, 1));
+    huge->setAlpha(0.5);
+    stage().addChild(huge);
+    frame();
+    EXPECT_TRUE(colourNear(px(25, 25), 0xFF008000));
+    EXPECT_TRUE(colourNear(px(400, 400), 0xFF808080));
+    EXPECT_TRUE(colourNear(px(95, 400), 0xFF000000));
+
+    huge->setColorTransform(swap);
+    frame();
+    EXPECT_TRUE(colourNear(px(400, 400), 0xFF004000));
+}
+
+TEST_F(RenderSvg, AnimatedScaleSettlesOnAnExactRaster) {
+    auto s = std::make_shared<Shape>(solidArt("#ff0000", {0, 0, 100, 100}));
+    s->setX(100);
+    s->setY(100);
+    stage().addChild(s);
+    EXPECT_TRUE(renderer.renderIfChanged());
+    for (int i = 1; i <= 5; ++i) {
+        s->setScale(1 + 0.1 * i);  // a pop-in: a new scale every frame
+        EXPECT_TRUE(renderer.renderIfChanged());
+        EXPECT_TRUE(colourNear(px(175, 175), 0xFFFF0000));
+    }
+    // Nothing changed, yet one more frame replaces the stand-in raster with the exact one.
+    EXPECT_TRUE(renderer.renderIfChanged());
+    EXPECT_FALSE(renderer.renderIfChanged());
+    // 150 x 150 from (100, 100), with hard edges.
+    EXPECT_TRUE(colourNear(px(100, 100), 0xFFFF0000, 0));
+    EXPECT_TRUE(colourNear(px(249, 249), 0xFFFF0000, 0));
+    EXPECT_TRUE(colourNear(px(250, 175), 0xFF000000, 0));
+    EXPECT_TRUE(colourNear(px(175, 250), 0xFF000000, 0));
+}
+
+TEST_F(RenderSvg, ArtScaledFromItsOwnSizeIntoItsBounds) {
+    // The document is 10 x 10 with a left half in blue; the bounds stretch it to 200 x 200.
+    auto art = std::make_shared<VectorArt>();
+    art->source = "half";
+    art->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10' viewBox='0 0 10 10'>"
+               "<rect width='5' height='10' fill='#0000ff'/></svg>";
+    art->bounds = {0, 0, 200, 200};
+    stage().addChild(std::make_shared<Shape>(art));
+    frame();
+    EXPECT_TRUE(colourNear(px(95, 190), 0xFF0000FF));
+    EXPECT_TRUE(colourNear(px(105, 190), 0xFF000000));
+}
+
+TEST_F(RenderSvg, BrokenArtIsLoggedOnceAndDrawsNothing) {
+    auto broken = std::make_shared<VectorArt>();
+    broken->source = "broken.svg";
+    broken->svg = "<svg xmlns='http://www.w3.org/2000/svg'><rect width='10' height='10' fill='red'";
+    broken->bounds = {0, 0, 50, 50};
+    auto empty = std::make_shared<VectorArt>();
+    empty->source = "empty.svg";
+    empty->bounds = {0, 0, 50, 50};
+    stage().addChild(std::make_shared<Shape>(broken));
+    stage().addChild(std::make_shared<Shape>(empty));
+    stage().addChild(box(0x00FF00, 100, 0, 10, 10));
+    frame();
+    renderer.render();
+    EXPECT_TRUE(colourNear(px(25, 25), 0xFF000000));
+    EXPECT_TRUE(colourNear(px(105, 5), 0xFF00FF00));
+    int brokenLines = 0;
+    for (const auto& l : log.lines()) brokenLines += l.find("broken.svg") != std::string::npos;
+    EXPECT_EQ(brokenLines, 1);
+    EXPECT_TRUE(log.contains("empty.svg"));
+}
+
+} // namespace
+} // namespace vimo::rtest
