@@ -1,0 +1,37 @@
+#pragma once
+// Desktop stand-in for the mobile rating-prompt extension: not supported on the desktop
+// unless a test installs a fake prompt.
+#include <memory>
+#include <string>
+
+#include "platform/EventDispatcher.h"
+
+namespace vimo {
+
+class RateBoxEvent : public Event {
+public:
+    static constexpr const char* RATE_SELECTED = "rateSelected";
+    static constexpr const char* LATER_SELECTED = "laterSelected";
+    static constexpr const char* NEVER_SELECTED = "neverSelected";
+    using Event::Event;
+};
+
+class RateBox : public EventDispatcher {
+public:
+    struct Settings {
+        std::string iosAppId, title, message, rateNowLabel, declineLabel, neverAgainLabel;
+        int minLaunchesTilPrompt = 0, minEventsTilPrompt = 0, minDaysTilPrompt = 0, coolDownDays = 0;
+    };
+    static bool isSupported();
+    static void create(const Settings& s);
+    static RateBox* rateBox();
+    static void install(std::shared_ptr<RateBox> prompt);
+
+    virtual void onLaunch() { ++launches; }
+    virtual void incrementEventCount() { ++events; }
+    Settings settings;
+    int launches = 0, events = 0;
+    std::string debugName() const override { return "RateBox"; }
+};
+
+} // namespace vimo

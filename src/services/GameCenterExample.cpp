@@ -1,0 +1,193 @@
+#include "services/GameCenterExample.h"
+
+#include "extensions/GameCenter.h"
+#include "platform/Log.h"
+#include "shell/Main.h"
+#include "tween/TweenMax.h"
+
+namespace vimo {
+
+GameCenterExample::GameCenterExample(Main& main) : MovieClip("GameCenterExample"), main_class(main) {
+    addFrameScript({{0, [this] { frame1(); }}});
+    trace("GC NEU SETZTEN ++++++++++ GC NEU ++++ GC NEU++++");
+    verbinde_text();
+    if (MovieClip* b = highscore_btn())
+        b->addEventListener(MouseEvent::MOUSE_DOWN, listener(this, &GameCenterExample::showLeaderboard), false, 0, true);
+}
+
+std::string GameCenterExample::modeLeaderboard() const {
+    bool kids = main_class.kidsmode != 0;
+    if (main_class.brain) return kids ? "vimo_kids_brain_highscore" : "vimo_brain_highscore";
+    return kids ? "vimo_kids_highscore" : "vimo_highscore";
+}
+
+void GameCenterExample::goToLabel(const std::string& suffix) {
+    // Before device detection the device name is unknown: stay where the panel is.
+    if (!main_class.geraet) return;
+    gotoAndStop(*main_class.geraet + suffix);
+}
+
+void GameCenterExample::game_center_on(int value) {
+    LEADERBOARD_ID = modeLeaderboard();
+    score = value;
+    trace("GC PUNKTESTAND : " + std::to_string(value));
+    if (!gc_da) {
+        gc_da = true;
+        createUI();
+        init();
+        return;
+    }
+    if (login_failed) {
+        setText(test_txt(), " web udn anmeldnen geht niocht");
+        goToLabel("_lade");
+    } else {
+        setText(test_txt(), "alles gut");
+        text_setzen();
+    }
+}
+
+void GameCenterExample::text_setzen() {
+    setText(test2_txt(), "Text ------ -gesetzt");
+    goToLabel("");
+    if (MovieClip* s = sprach_mc()) s->gotoAndStop(static_cast<int>(main_class.sprache_nr));
+    setText(fin_txt(), "");
+    setText(fin_cyr_txt(), "");
+    reportScore();
+}
+
+void GameCenterExample::verbinde_text() {
+    goToLabel("_lade");
+    setText(fin_txt(), "");
+    setText(fin_cyr_txt(), "");
+    setText(test_txt(), "");
+    setText(test2_txt(), "");
+    switch (static_cast<int>(main_class.sprache_nr)) {
+    case 2: setText(fin_txt(), "... verbinde ..."); break;
+    case 3: setText(fin_cyr_txt(), "... соединяю ..."); break;
+    case 4: setText(fin_cyr_txt(), "... bağlanıyor ..."); break;
+    default: setText(fin_txt(), "... connecting ..."); break;
+    }
+    if (login_failed) TweenMax::delayedCall(1.0, bind(this, &GameCenterExample::text_setzen_no_log));
+}
+
+void GameCenterExample::text_setzen_no_log() {
+    setText(fin_txt(), "");
+    setText(fin_cyr_txt(), "");
+    switch (static_cast<int>(main_class.sprache_nr)) {
+    case 2: setText(fin_txt(), "Du bist nicht im Game Center eingeloggt!"); break;
+    case 3: setText(fin_cyr_txt(), "Вы не залогинены в Game Center!"); break;
+    case 4: setText(fin_cyr_txt(), "Game Center\u2019a bağlı değilsin!"); break;
+    default: setText(fin_txt(), "You're not logged in to Game Center!"); break;
+    }
+    if (checkAuthentication()) authenticateUser();
+}
+
+void GameCenterExample::init() {
+    if (!GameCenter::isSupported()) {
+        log("GameCenter is not supported on this platform.");
+        return;
+    }
+    log("initializing GameCenter...");
+    if (!main_class.gamecenter_ist_gestartet) {
+        GameCenter::create(stage());
+        main_class.gamecenter_ist_gestartet = true;
+    }
+    log("GameCenter Initialized.");
+    log("Checking os level support...");
+    GameCenter* gc = GameCenter::gameCenter();
+    if (!gc || !gc->isGameCenterAvailable()) {
+        log("this ios version doesn't have gameCenter.");
+        return;
+    }
+    log("Game Center is ready.");
+    if (gc->areBannersAvailable()) gc->showAchievementBanners(true);
+    gc->addEventListener(GameCenterEvent::AUTH_SUCCEEDED, listener(this, &GameCenterExample::onAuthSucceeded));
+    gc->addEventListener(GameCenterErrorEvent::AUTH_FAILED, listener(this, &GameCenterExample::onAuthFailed));
+    gc->addEventListener(GameCenterEvent::LEADERBOARD_VIEW_OPENED, listener(this, &GameCenterExample::onViewOpened));
+    gc->addEventListener(GameCenterEvent::LEADERBOARD_VIEW_CLOSED, listener(this, &GameCenterExample::onViewClosed));
+    gc->addEventListener(GameCenterEvent::SCORE_REPORT_SUCCEEDED, listener(this, &GameCenterExample::onScoreReported));
+    gc->addEventListener(GameCenterErrorEvent::SCORE_REPORT_FAILED, listener(this, &GameCenterExample::onScoreFailed));
+    authenticateUser();
+}
+
+void GameCenterExample::authenticateUser() {
+    log("try auth user.");
+    if (GameCenter* gc = GameCenter::gameCenter()) gc->authenticateLocalUser(false);
+    log("waiting for auth... 1");
+}
+
+bool GameCenterExample::checkAuthentication() {
+    GameCenter* gc = GameCenter::gameCenter();
+    if (!gc) return false;
+    if (!gc->isUserAuthenticated()) {
+        log("not logged in!");
+        return false;
+    }
+    return true;
+}
+
+void GameCenterExample::reportScore() {
+    if (!checkAuthentication()) return;
+    int value;
+    if (main_class.kidsmode == 0) {
+        value = main_class.spiel_score;
+        LEADERBOARD_ID = main_class.brain ? "vimo_brain_highscore" : "vimo_highscore";
+    } else {
+        value = score;
+        LEADERBOARD_ID = main_class.brain ? "vimo_kids_brain_highscore" : "vimo_kids_highscore";
+    }
+    trace("Punkte die gesendet werden: " + std::to_string(value));
+    GameCenter::gameCenter()->reportScoreForCategory(value, LEADERBOARD_ID, 10);
+}
+
+void GameCenterExample::showLeaderboard(MouseEvent& e) {
+    e.stopImmediatePropagation();
+    trace("Showleaderboard");
+    if (login_failed) {
+        trace("Showleaderboard FAILED -  weg");
+        verbinde_text();
+    } else {
+        trace("Showleaderboard TUT  - hin");
+        highscore_hin();
+    }
+}
+
+void GameCenterExample::highscore_hin() {
+    if (!checkAuthentication()) return;
+    LEADERBOARD_ID = modeLeaderboard();
+    GameCenter::gameCenter()->showLeaderboardForCategory(LEADERBOARD_ID, GCTimeScope::TODAY);
+}
+
+void GameCenterExample::onAuthSucceeded(Event&) {
+    log("Auth succeeded!");
+    login_failed = false;
+    text_setzen();
+    ++inCount;
+    GameCenter* gc = GameCenter::gameCenter();
+    log("[" + std::to_string(inCount) + "/" + std::to_string(outCount) + "] auth player:" +
+        (gc ? gc->getPlayerAlias() + "=" + gc->getPlayerID() + ",underage?" + (gc->isPlayerUnderage() ? "true" : "false")
+            : std::string()));
+}
+
+void GameCenterExample::onAuthFailed(Event& e) {
+    login_failed = true;
+    text_setzen_no_log();
+    ++outCount;
+    auto* err = dynamic_cast<GameCenterErrorEvent*>(&e);
+    log("[" + std::to_string(inCount) + "/" + std::to_string(outCount) + "] Auth failed:" + (err ? err->message : ""));
+    showAuthUI();
+}
+
+void GameCenterExample::showAuthUI() {
+    trace("Wenn NICHT eingeloggt - das hier zeigen !");
+    login_failed = true;
+}
+
+void GameCenterExample::onScoreReported(Event& e) { log("score reported: " + e.type()); }
+void GameCenterExample::onScoreFailed(Event& e) { log("score report failed: " + e.type()); }
+void GameCenterExample::onViewOpened(Event& e) { log("view opened: " + e.type()); }
+void GameCenterExample::onViewClosed(Event& e) { log("view closed: " + e.type()); }
+
+void GameCenterExample::log(const std::string& text) { trace("[GameCenterExample] " + text); }
+
+} // namespace vimo

@@ -1,0 +1,65 @@
+#include "services/GoViralExample.h"
+
+#include "extensions/GoViral.h"
+#include "platform/Log.h"
+#include "shell/Main.h"
+#include "shell/Sound_Klasse.h"
+
+namespace vimo {
+
+namespace {
+const char* const kButtons[] = {"whatsapp", "telegram", "like", "twitter", "sms", "email", "instagram", "back_btn"};
+}
+
+GoViralExample::GoViralExample(Main& main) : MovieClip("GoViralExample"), main_class(main) {
+    addFrameScript({{0, [this] { frame1(); }}});
+    if (main_class.geraet) gotoAndStop(*main_class.geraet);
+    if (MovieClip* m = monster_mc()) m->gotoAndStop(1);
+    trace("Started GoViral Example.");
+    init();
+}
+
+void GoViralExample::viral_sprache() {
+    if (MovieClip* t = text_mc()) t->gotoAndStop(static_cast<int>(main_class.sprache_nr));
+}
+
+void GoViralExample::init() {
+    try {
+        if (GoViral::isSupported()) trace(std::string("GoViral Extension Initialized: ") + GoViral::VERSION);
+        else trace("GoViral is not supported on this platform.");
+    } catch (const std::exception& e) {
+        trace(std::string("GoViral start failed: ") + e.what());
+    }
+    showMainUI();
+}
+
+void GoViralExample::showMainUI() {
+    for (const char* name : kButtons)
+        if (MovieClip* b = child<MovieClip>(name))
+            b->addEventListener(MouseEvent::MOUSE_DOWN, listener(this, &GoViralExample::navi), false, 0, true);
+}
+
+void GoViralExample::navi(MouseEvent& e) {
+    e.stopImmediatePropagation();
+    auto* b = dynamic_cast<DisplayObject*>(e.currentTarget());
+    was_tun(b ? b->name() : "");
+}
+
+void GoViralExample::shareUnavailable(const std::string& what) {
+    trace("Sharing (" + what + ") is not available on this device.");
+}
+
+void GoViralExample::was_tun(const std::string& name) {
+    if (name == "whatsapp" || name == "telegram" || name == "sms") shareUnavailable("share sheet");
+    else if (name == "like") shareUnavailable("social page");
+    else if (name == "instagram") shareUnavailable("photo app");
+    else if (name == "twitter") shareUnavailable("tweet sheet");
+    else if (name == "email") shareUnavailable("mail composer");
+    else if (name == "back_btn") {
+        main_class.sound_klasse->sound_ab("sound_button", 1);
+        main_class.viral_aus();
+    }
+    main_class.garbage_leeren();
+}
+
+} // namespace vimo

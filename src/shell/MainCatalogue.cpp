@@ -1,0 +1,80 @@
+// Loading the question catalogue of the current language.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/AsString.h"
+#include "platform/Log.h"
+#include "platform/net/URLLoader.h"
+#include "shell/Main.h"
+#include "shell/TextXML.h"
+
+namespace vimo {
+
+void Main::notfall() {
+    if (std::find(land_arr.begin(), land_arr.end(), land_name) != land_arr.end()) {
+        trace("Land name ist : " + land_name + " und ist im Array");
+    } else {
+        trace("NOTFALL Land name ist : " + land_name + " und ist NICHT im Array");
+        land_name = "en";
+        sprache_nr = 1;
+    }
+    sprach_einstellungen();
+}
+
+void Main::xml_loeschen() {
+    daten_xml.reset();
+    textXML = nullptr;
+    xml_lesen();
+}
+
+void Main::xml_lesen() {
+    daten_xml = std::make_shared<XmlDocument>();
+    xml_geladen = false;
+    xml_spielbereit = false;
+    temp_pfad = "fragen_" + land_name + ".xml";
+    xml_laden();
+}
+
+void Main::xml_laden() {
+    if (xml_geladen) return;
+    lader_hin();
+    trace("XML - wird geladen: " + temp_pfad);
+    xml_geladen = true;
+    lader = std::make_shared<URLLoader>();
+    lader->addEventListener(Event::COMPLETE, listener(this, &Main::XML_anwesend));
+    lader->addEventListener(ProgressEvent::PROGRESS, listener(this, &Main::xml_fortschritt));
+    lader->load(URLRequest(temp_pfad));
+}
+
+void Main::xml_fortschritt(Event& e) {
+    // Only the current load reports; an earlier one still running is ignored.
+    if (!lader || e.target() != lader.get()) return;
+    auto* p = dynamic_cast<ProgressEvent*>(&e);
+    if (!p) return;
+    double q = p->bytesLoaded / p->bytesTotal * 100;
+    double prozent = std::isfinite(q) ? std::ceil(q) : 0;
+    if (ladeclip)
+        if (auto* lade_mc = ladeclip->child<MovieClip>("lade_mc"))
+            if (auto* txt = lade_mc->child<TextField>("lade_txt"))
+                txt->setText("Loading XML : " + numberToString(prozent) + "%");
+    trace("geladen : " + numberToString(p->bytesLoaded) + "  prozent: " + numberToString(prozent) +
+          "  gesamt : " + numberToString(p->bytesTotal));
+}
+
+void Main::XML_anwesend(Event& e) {
+    auto* loader = dynamic_cast<URLLoader*>(e.target());
+    if (!lader || loader != lader.get()) return;
+    XmlParseResult parsed = XmlDocument::parse(loader->data());
+    if (!parsed.ok()) {
+        // Stay not ready with the loading clip showing, so the play button retries.
+        trace("XML - " + temp_pfad + " is not well-formed: " + parsed.error->describe());
+        return;
+    }
+    lader_weg();
+    xml_spielbereit = true;
+    daten_xml = std::make_shared<XmlDocument>(parsed.document);
+    textXML = TextXML::getInstance();
+    textXML->init(*daten_xml);
+}
+
+} // namespace vimo

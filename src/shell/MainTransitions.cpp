@@ -1,0 +1,160 @@
+// Screen transitions, the overlays and the loading clip.
+#include "platform/Log.h"
+#include "services/GameCenterExample.h"
+#include "shell/Main.h"
+#include "tween/TweenMax.h"
+
+namespace vimo {
+
+std::shared_ptr<MovieClip>* Main::screenField(const std::string& id) {
+    if (id == "titel") return &titel_screen;
+    if (id == "info") return &info_screen;
+    if (id == "spiel") return &spiel_screen;
+    return nullptr;
+}
+
+namespace {
+const char* screenClassFor(const std::string& id) {
+    if (id == "titel") return "Titel";
+    if (id == "info") return "Info";
+    if (id == "spiel") return "Spiel";
+    return nullptr;
+}
+} // namespace
+
+void Main::blende_hin(std::string id) {
+    TweenMax::killAll(false, true, true, true);
+    std::string cls = (id == "titel" && erster_start) ? "Blende_info" : "Blende";
+    DummyClass = getDefinitionByName(cls);
+    DisplayObjectPtr made = DummyClass ? DummyClass->create() : nullptr;
+    blende = std::dynamic_pointer_cast<MovieClip>(made);
+    if (!blende) {
+        // Without its overlay the transition still runs; only the cover is missing.
+        trace("blende_hin: no overlay class " + cls);
+        blende = std::make_shared<MovieClip>();
+    }
+    addChild(blende);
+    blende->setX(xpos);
+    blende->setY(ypos);
+    blende->setAlpha(0);
+    blende->setScaleX(ip_scale);
+    blende->setScaleY(ip_scale);
+    if (cls == "Blende_info" && geraet_zusatz && *geraet_zusatz == "_ip5") blende->gotoAndStop("ip5");
+    TweenVars in;
+    in.alpha = 1;
+    TweenMax::to(blende.get(), 0.3, in);
+    TweenMax::delayedCall(0.4, bind(this, &Main::spiel_setzen, id));
+    erster_start = false;
+}
+
+void Main::spiel_setzen(std::string id) {
+    trace("ZIEL HIN");
+    std::shared_ptr<MovieClip>* field = screenField(id);
+    const char* cls = screenClassFor(id);
+    DummyClass = cls ? getDefinitionByName(cls) : std::nullopt;
+    if (!field || !DummyClass) {
+        endTransitionWithoutScreen(id);
+        return;
+    }
+    auto screen = std::dynamic_pointer_cast<MovieClip>(DummyClass->create(*this));
+    if (!screen) {
+        endTransitionWithoutScreen(id);
+        return;
+    }
+    *field = screen;
+    addChild(screen);
+    screen->setScaleX(ip_scale);
+    screen->setScaleY(ip_scale);
+    screen->setX(xpos);
+    screen->setY(ypos);
+    screen->setAlpha(0);
+    if (id == "spiel" && game_center) game_center->setVisible(false);
+    if (game_center) setChildIndex(game_center.get(), numChildren() - 1);
+    if (blende) setChildIndex(blende.get(), numChildren() - 1);
+    if (ladeclip) setChildIndex(ladeclip.get(), numChildren() - 1);
+}
+
+// A screen that cannot be built leaves the current one in place, usable, and uncovers it.
+void Main::endTransitionWithoutScreen(const std::string& id) {
+    trace("spiel_setzen: no screen for '" + id + "', staying on the current screen");
+    garbage_leeren();
+    if (blende) setChildIndex(blende.get(), numChildren() - 1);
+    if (ladeclip) setChildIndex(ladeclip.get(), numChildren() - 1);
+    TweenVars out;
+    out.alpha = 0;
+    out.onComplete = bind(this, &Main::blende_loeschen);
+    if (blende) TweenMax::to(blende.get(), 0.3, out);
+}
+
+void Main::blende_weg(std::string id) {
+    garbage_leeren();
+    std::shared_ptr<MovieClip>* field = screenField(id);
+    if (field && *field) (*field)->setAlpha(1);
+    if (id == "titel") ratebox_lift();
+    for (const char* other : {"titel", "info", "spiel"}) {
+        std::shared_ptr<MovieClip>* f = screenField(other);
+        if (f == field || !*f) continue;
+        if ((*f)->parent() == this) removeChild(f->get());
+        f->reset();
+    }
+    garbage_leeren();
+    TweenVars out;
+    out.alpha = 0;
+    out.onComplete = bind(this, &Main::blende_loeschen);
+    if (blende) TweenMax::to(blende.get(), 0.3, out);
+}
+
+void Main::blende_loeschen() {
+    if (blende) {
+        if (blende->parent() == this) removeChild(blende.get());
+        blende.reset();
+    }
+    garbage_leeren();
+}
+
+void Main::play_game() { blende_hin("spiel"); }
+
+void Main::play_info() {
+    if (game_center) game_center->setVisible(false);
+    blende_hin("info");
+}
+
+void Main::titel_screen_hin() {
+    if (game_center) game_center->setVisible(false);
+    blende_hin("titel");
+}
+
+void Main::sprache_neu_info() {
+    if (info_screen) {
+        if (info_screen->parent() == this) removeChild(info_screen.get());
+        info_screen.reset();
+    }
+    play_info();
+}
+
+void Main::lader_hin() {
+    if (ladeclip) {
+        ladeclip->setVisible(true);
+        if (auto* lade_mc = ladeclip->child<MovieClip>("lade_mc"))
+            if (auto* txt = lade_mc->child<TextField>("lade_txt")) txt->setText("");
+        return;
+    }
+    DummyClass = getDefinitionByName("LadeClip");
+    ladeclip = DummyClass ? std::dynamic_pointer_cast<MovieClip>(DummyClass->create()) : nullptr;
+    if (!ladeclip) {
+        trace("lader_hin: no loading clip class");
+        ladeclip = std::make_shared<MovieClip>();
+    }
+    addChild(ladeclip);
+    ladeclip->setScaleX(ip_scale);
+    ladeclip->setScaleY(ip_scale);
+    ladeclip->setX(xpos);
+    ladeclip->setY(ypos);
+    ladeclip->gotoAndStop(geraet_zusatz && geraet_zusatz->empty() ? 1 : 3);
+}
+
+void Main::lader_weg() {
+    if (ladeclip) ladeclip->setVisible(false);
+}
+
+} // namespace vimo

@@ -1,0 +1,58 @@
+#pragma once
+// The settings store: one AMF3 record in "<documents>/marobrenk/games/vimo/sprache.dat",
+// read once at start-up (or created), mirrored into Main, and rewritten whole by a
+// read-modify-write at every change.
+#include <string>
+
+#include "platform/MovieClip.h"
+#include "platform/amf/Value.h"
+#include "platform/files/File.h"
+
+namespace vimo {
+
+class Main;
+
+class Save_Settings : public MovieClip {
+public:
+    explicit Save_Settings(Main& main);
+    std::string className() const override { return "Save_Settings"; }
+
+    Main& main_class;
+    int spiel_score = 0;
+    bool hg_sound_an = false;
+    bool sound_fx_an = false;
+    int kidsmode = 0;
+    int schrift = 0;
+    int sprache_nr = 0;
+    bool swipe = false;
+    bool brain = false;
+
+    void onAddedToStage(Event& e);
+    void neue_einstellungen(int score);
+    void sound_einstellungen(bool musik, bool effekte);
+    void kids_einstellungen(int kids);
+    void sprach_einstellungen(int sprache);
+    void schrift_einstellungen(int variante);
+    void swipe_einstellungen(bool inverted);
+    void brain_einstellungen(bool on);
+    void datenLesen();
+    void land_set();
+    void datenSichern();
+
+    File getFile(const std::string& name, const std::string& extension, const std::string& folder,
+                 const File* base = nullptr) const;
+    // The stored record; null when there is none. A file that cannot be decoded, or that
+    // holds something other than a record, reads as none (and is logged).
+    Value getData(const File& file) const;
+    // False when the write failed (logged; the old file stays).
+    bool saveData(const Value& record, const File& file) const;
+
+    // Language number of the system language: de 2, ru 3, tr 4, sv 5, fr 6, else 1.
+    static int systemLanguageNumber();
+
+private:
+    File settingsFile() const;
+    Value fullRecord() const;
+};
+
+} // namespace vimo

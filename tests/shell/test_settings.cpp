@@ -1,0 +1,162 @@
+// The settings store: stored records with missing or unknown members, broken files,
+// saves after the file vanished, and Main's save wrappers.
+#include <filesystem>
+
+#include "ShellFixture.h"
+#include "shell/Save_Settings.h"
+
+namespace vimo {
+namespace {
+
+using SettingsTest = test::ShellTest;
+
+Value record(std::initializer_list<std::pair<const char*, Value>> members) {
+    Value r = Value::object();
+    for (const auto& [k, v] : members) r.set(k, v);
+    return r;
+}
+
+TEST_F(SettingsTest, StoredRecordsAreReadAndCompleted) {
+    struct Case {
+        const char* what;
+        Value stored;
+        int best, kids, schrift;
+        double sprache;
+        bool music, effects, swipe, brain;
+        const char* land;
+    };
+    const Case cases[] = {
+        {"full", record({{"spiel_score", Value::integer(12)}, {"hg_sound_an", Value::boolean(true)},
+                         {"sound_fx_an", Value::boolean(false)}, {"kidsmode", Value::integer(2)},
+                         {"schrift", Value::integer(1)}, {"sprache_nr", Value::integer(4)},
+                         {"swipe", Value::boolean(true)}, {"brain", Value::boolean(true)}}),
+         12, 2, 1, 4, true, false, true, true, "tr"},
+        {"no sound switches, no font", record({{"spiel_score", Value::integer(3)}, {"sprache_nr", Value::integer(3)}}),
+         3, 0, 0, 3, false, false, false, false, "ru"},
+        {"no language: system language", record({{"spiel_score", Value::integer(1)}}), 1, 0, 0, 2, false, false,
+         false, false, "de"},
+        {"language 7 stays 7, code en", record({{"sprache_nr", Value::integer(7)}}), 0, 0, 0, 7, false, false, false,
+         false, "en"},
+        {"null members", record({{"sprache_nr", Value::null()}, {"swipe", Value::null()}}), 0, 0, 0, 2, false, false,
+         false, false, "de"},
+        {"strings convert", record({{"spiel_score", Value::string(" 42 ")}, {"kidsmode", Value::string("2a")}}), 42, 0,
+         0, 2, false, false, false, false, "de"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        writeSettings(c.stored);
+        Main& m = start();
+        EXPECT_EQ(m.best_score, c.best);
+        EXPECT_EQ(m.kidsmode, c.kids);
+        EXPECT_EQ(m.schrift, c.schrift);
+        EXPECT_EQ(m.sprache_nr, c.sprache);
+        EXPECT_EQ(m.hg_sound_an, c.music);
+        EXPECT_EQ(m.sound_fx_an, c.effects);
+        EXPECT_EQ(m.swipe, c.swipe);
+        EXPECT_EQ(m.brain, c.brain);
+        EXPECT_EQ(m.land_name, c.land);
+        // The start rewrote the file with sprache_nr and swipe filled in.
+        Value back = readSettings();
+        EXPECT_EQ(back.get("sprache_nr").toInt(), int(c.sprache));
+        EXPECT_FALSE(back.get("swipe").isNullish());
+    }
+}
+
+TEST_F(SettingsTest, UnknownMembersSurviveSaves) {
+    Value stored = record({{"spiel_score", Value::integer(5)}, {"sprache_nr", Value::integer(1)}});
+    Value extra = Value::array();
+    extra.push(Value::string("keep"));
+    stored.set("from_elsewhere", extra);
+    stored.set("ratio", Value::number(0.5));
+    writeSettings(stored);
+    Main& m = start();
+    m.brain = true;
+    m.brain_einstellungen();
+    Value back = readSettings();
+    EXPECT_TRUE(back.get("brain").toBoolean());
+    EXPECT_EQ(back.get("from_elsewhere").at(0).stringValue(), "keep");
+    EXPECT_DOUBLE_EQ(back.get("ratio").numberValue(), 0.5);
+    EXPECT_EQ(back.get("spiel_score").toInt(), 5);
+}
+
+TEST_F(SettingsTest, BrokenFilesFallBackToDefaultsAndStartupGoesOn) {
+    std::vector<uint8_t> good = amf3::encode(record({{"spiel_score", Value::integer(9)}}));
+    const std::pair<const char*, std::string> cases[] = {
+        {"truncated", std::string(good.begin(), good.begin() + good.size() / 2)},
+        {"empty", std::string()},
+        {"not amf", std::string("hello world")},
+        {"null", std::string("\x01", 1)},
+        {"a number", std::string("\x04\x05", 2)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        TearDown();
+        SetUp();
+        writeRawSettings(bytes);
+        Main& m = start();
+        EXPECT_EQ(m.best_score, 0);
+        EXPECT_TRUE(m.hg_sound_an);
+        EXPECT_EQ(m.schrift, 2);
+        EXPECT_NE(m.sound_klasse, nullptr);  // start-up went on
+        Value back = readSettings();         // and a good default record was written
+        EXPECT_TRUE(back.isObject());
+        EXPECT_EQ(back.get("schrift").toInt(), 2);
+        rt.advance(1);
+        EXPECT_NE(m.titel_screen, nullptr);
+    }
+}
+
+TEST_F(SettingsTest, FileDeletedBetweenSavesLosesNothing) {
+    Main& m = start();
+    m.kidsmode = 2;
+    m.kids_einstellungen();
+    std::filesystem::remove(settingsPath());
+    m.swipe = true;
+    m.swipe_einstellungen();
+    Value back = readSettings();
+    ASSERT_TRUE(back.isObject());
+    EXPECT_EQ(back.get("kidsmode").toInt(), 2);  // saved before the file vanished
+    EXPECT_TRUE(back.get("swipe").toBoolean());
+    EXPECT_EQ(back.get("sprache_nr").toInt(), 2);
+}
+
+TEST_F(SettingsTest, GameOverSavesAndNewBestScore) {
+    Main& m = start();
+    m.spiel_score = 0;  // equal to the best: three saves, best unchanged
+    {
+        LogCapture saves;
+        m.einstellungen();
+        int n = 0;
+        for (const auto& l : saves.lines()) n += l == "data exists";
+        EXPECT_EQ(n, 3);
+    }
+    m.spiel_score = 1;
+    {
+        LogCapture saves;
+        m.einstellungen();
+        int n = 0;
+        for (const auto& l : saves.lines()) n += l == "data exists";
+        EXPECT_EQ(n, 4);
+    }
+    EXPECT_EQ(m.best_score, 1);
+    EXPECT_EQ(readSettings().get("spiel_score").toInt(), 1);
+}
+
+TEST_F(SettingsTest, SystemLanguageOfANewRecord) {
+    const std::pair<const char*, int> cases[] = {{"de", 2}, {"ru", 3}, {"tr", 4}, {"sv", 5}, {"fr", 6},
+                                                 {"en", 1}, {"pt", 1}, {"de_DE", 1}};
+    for (const auto& [lang, nr] : cases) {
+        SCOPED_TRACE(lang);
+        TearDown();
+        SetUp();
+        Capabilities::setLanguageOverride(std::string(lang));
+        Main& m = start();
+        EXPECT_EQ(m.sprache_nr, nr);
+        EXPECT_EQ(readSettings().get("sprache_nr").toInt(), nr);
+    }
+}
+
+} // namespace
+} // namespace vimo
