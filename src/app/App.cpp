@@ -1,0 +1,122 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "platform/AsString.h"
+#include "platform/Log.h"
+#include "platform/Stage.h"
+#include "platform/files/File.h"
+#include "platform/headless/ScriptRunner.h"
+#include "platform/library/LibraryLoader.h"
+#include "platform/net/Assets.h"
+#include "platform/render/Renderer.h"
+#include "platform/sound/SilentSoundBackend.h"
+#include "platform/sound/SoundBackend.h"
+#include "platform/system/Capabilities.h"
+#include "platform/system/DeviceProfile.h"
+#include "platform/system/System.h"
+#include "platform/window/SdlWindow.h"
+#include "services/GameCenterExample.h"
+#include "services/GoViralExample.h"
+#include "shell/Main.h"
+
+namespace vimo {
+
+App::App(Options options) : opts_(std::move(options)) {}
+
+App::~App() {
+    if (pauseListener_) System::removePauseListener(pauseListener_);
+    root_.reset();
+}
+
+bool App::start() {
+    if (opts_.assets) setAssetsDirectoryOverride(*opts_.assets);
+    if (opts_.documents) File::setDocumentsDirectoryOverride(*opts_.documents);
+    Capabilities::setLanguageOverride(opts_.language);
+    auto profile = DeviceProfile::find(opts_.profile);
+    if (!profile) {
+        trace("Unknown device profile '" + opts_.profile + "'");
+        return false;
+    }
+    Capabilities::setProfile(*profile);
+    applyProfile(rt_, *profile);
+    trace("Capabilities: profile " + opts_.profile + ", os \"" + Capabilities::os() + "\", screen " +
+          numberToString(Capabilities::screenResolutionX()) + " x " + numberToString(Capabilities::screenResolutionY()) +
+          ", " + numberToString(Capabilities::screenDPI()) + " dpi, language " + Capabilities::language());
+
+    uint64_t seed = opts_.seed ? *opts_.seed
+                               : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    rt_.random().seed(seed);
+
+    if (!keepSoundBackend) {
+        if (opts_.headless || opts_.mute) setSoundBackend(std::make_unique<SilentSoundBackend>());
+        else setSoundBackend(openSoundBackend());
+    }
+    pauseListener_ = System::addPauseListener([](bool paused) {
+        if (paused) soundBackend().pauseAll();
+        else soundBackend().resumeAll();
+    });
+
+    SymbolLibrary::global().clear();
+    LibraryLoadReport report = loadLibrary(defaultLibraryDir(), defaultArtDir(), SymbolLibrary::global());
+    if (report.symbols.empty()) {
+        trace("No artwork could be loaded from " + defaultLibraryDir());
+        return false;
+    }
+    registerShellClasses();
+
+    renderer_ = std::make_unique<Renderer>(rt_.stage());
+    if (opts_.demo) root_ = rt_.stage().constructRoot<MovieClip>(std::string("Demo"));
+    else root_ = rt_.stage().constructRoot<Main>();
+    return true;
+}
+
+Main* App::main() const { return dynamic_cast<Main*>(root_.get()); }
+
+DisplayObject* App::namedObject(const std::string& name) const {
+    Main* m = main();
+    if (!m) return nullptr;
+    if (name == "main") return m;
+    if (name == "titel_screen") return m->titel_screen.get();
+    if (name == "info_screen") return m->info_screen.get();
+    if (name == "spiel_screen") return m->spiel_screen.get();
+    if (name == "blende") return m->blende.get();
+    if (name == "ladeclip") return m->ladeclip.get();
+    if (name == "game_center") return m->game_center.get();
+    if (name == "viral") return m->viral.get();
+    if (name == "foto_container") return m->foto_container.get();
+    return nullptr;
+}
+
+int App::run() {
+    if (opts_.headless) return runHeadless();
+    SdlWindow window(rt_, *renderer_, WindowOptions{"vimo!", opts_.zoom});
+    if (!window.ok()) {
+        std::cerr << "vimo: cannot open a window (" << window.error() << "); try --headless\n";
+        return 1;
+    }
+    return window.run();
+}
+
+int App::runHeadless() {
+    rt_.activate();  // the app counts as shown
+    ScriptRunner runner(rt_, *renderer_, std::cout);
+    runner.setPathResolver([this](const std::string& n) { return namedObject(n); });
+    if (!opts_.script.empty() && !runner.runFile(opts_.script)) {
+        std::cerr << "vimo: " << runner.error() << "\n";
+        return 2;
+    }
+    if (opts_.runSeconds > 0) rt_.advance(opts_.runSeconds);
+    if (!opts_.shot.empty()) {
+        renderer_->render();
+        if (!renderer_->savePng(opts_.shot)) {
+            std::cerr << "vimo: cannot write " << opts_.shot << "\n";
+            return 1;
+        }
+    }
+    rt_.exiting();
+    return 0;
+}
+
+} // namespace vimo

@@ -1,0 +1,44 @@
+#pragma once
+// Wires the runtime for one run: device profile, language, folders, seed, content,
+// sound backend, the game's classes, the root object, and the window or headless driver.
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/Runtime.h"
+
+namespace vimo {
+
+class Renderer;
+class Main;
+class DisplayObject;
+
+class App {
+public:
+    explicit App(Options options);
+    ~App();
+
+    // Sets everything up and creates the root; false when the content cannot be used.
+    bool start();
+    // Window or headless run; answers the process exit code.
+    int run();
+
+    // Tests install their own sound backend before start() and keep it.
+    bool keepSoundBackend = false;
+
+    Runtime& runtime() { return rt_; }
+    Renderer& renderer() { return *renderer_; }
+    Main* main() const;
+    // A field of the application object by name ("titel_screen", "game_center", ...).
+    DisplayObject* namedObject(const std::string& name) const;
+
+private:
+    int runHeadless();
+    Options opts_;
+    Runtime rt_;
+    std::unique_ptr<Renderer> renderer_;
+    std::shared_ptr<DisplayObject> root_;
+    int pauseListener_ = 0;
+};
+
+} // namespace vimo

@@ -1,0 +1,29 @@
+#pragma once
+// Command line of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vimo {
+
+struct Options {
+    std::string profile = "phone";
+    std::optional<std::string> language;
+    std::optional<std::string> documents;
+    std::optional<std::string> assets;
+    std::optional<uint64_t> seed;
+    double zoom = 0;
+    bool headless = false;
+    std::string script;
+    double runSeconds = 0;      // headless without a script: run this long
+    std::string shot;           // headless: screenshot at the end
+    bool demo = false;
+    bool mute = false;
+    bool help = false;
+};
+
+// Answers false with a message for a bad command line.
+bool parseOptions(int argc, const char* const* argv, Options& out, std::string& error);
+std::string usage();
+
+} // namespace vimo

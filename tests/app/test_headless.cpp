@@ -1,0 +1,121 @@
+// The headless runner: scripts drive the app on the virtual clock and write screenshots.
+#include <cairo.h>
+
+#include <filesystem>
+#include <set>
+#include <fstream>
+#include <sstream>
+
+#include "shell/ShellFixture.h"
+#include "app/App.h"
+#include "app/Options.h"
+#include "platform/headless/ScriptRunner.h"
+#include "platform/render/Renderer.h"
+#include "services/GoViralExample.h"
+
+namespace vimo {
+namespace {
+
+// Size and number of distinct colours of a PNG file.
+struct PngInfo {
+    int width = 0, height = 0, colours = 0;
+};
+PngInfo inspectPng(const std::string& path) {
+    PngInfo info;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        info.width = cairo_image_surface_get_width(s);
+        info.height = cairo_image_surface_get_height(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s);
+        std::set<uint32_t> seen;
+        for (int y = 0; y < info.height && seen.size() < 64; y += 7)
+            for (int x = 0; x < info.width && seen.size() < 64; x += 7)
+                seen.insert(*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4));
+        info.colours = static_cast<int>(seen.size());
+    }
+    cairo_surface_destroy(s);
+    return info;
+}
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setTraceEcho(false);
+        dir = test::makeTempDir("vimo-headless");
+    }
+    void TearDown() override {
+        setTraceEcho(true);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string dir;
+};
+
+TEST_F(HeadlessTest, DemoScriptTapsSwipesAndWritesAScreenshot) {
+    Options o;
+    o.headless = true;
+    o.demo = true;
+    o.documents = dir;
+    App app(o);
+    ASSERT_TRUE(app.start());
+    std::ostringstream out;
+    ScriptRunner runner(app.runtime(), app.renderer(), out);
+    runner.setShotDirectory(dir);
+    ASSERT_TRUE(runner.runFile(std::string(VIMO_SOURCE_ASSETS) + "/../tests/scripts/demo.txt")) << runner.error();
+    EXPECT_NE(out.str().find("demo script"), std::string::npos);
+    EXPECT_NE(out.str().find("tap_me"), std::string::npos);  // the tree names the demo's clips
+    ASSERT_EQ(runner.shots().size(), 1u);
+    PngInfo png = inspectPng(runner.shots()[0]);
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.height, 1136);
+    EXPECT_GT(png.colours, 8);  // not blank
+}
+
+TEST_F(HeadlessTest, ScriptErrorsNameTheLine) {
+    Options o;
+    o.headless = true;
+    o.demo = true;
+    o.documents = dir;
+    App app(o);
+    ASSERT_TRUE(app.start());
+    std::ostringstream out;
+    ScriptRunner runner(app.runtime(), app.renderer(), out);
+    const std::pair<const char*, const char*> cases[] = {
+        {"wait 1\nbogus 3\n", "test.txt:2: unknown command 'bogus'"},
+        {"wait\n", "test.txt:1: wait needs SECONDS"},
+        {"say ok\n\ntap\n", "test.txt:3: tap needs X Y or PATH"},
+        {"tap nowhere.button\n", "test.txt:1: no object at 'nowhere.button'"},
+        {"swipe 1 2 3 4\n", "test.txt:1: swipe needs X1 Y1 X2 Y2 SECONDS"},
+    };
+    for (const auto& [script, message] : cases) {
+        EXPECT_FALSE(runner.runText(script, "test.txt"));
+        EXPECT_NE(runner.error().find(message), std::string::npos) << runner.error();
+    }
+}
+
+TEST_F(HeadlessTest, TitleScreenshotsOnPhoneAndTablet) {
+    for (const char* profile : {"phone", "tablet"}) {
+        SCOPED_TRACE(profile);
+        Options o;
+        o.headless = true;
+        o.profile = profile;
+        o.documents = dir;
+        o.language = "de";
+        App app(o);
+        ASSERT_TRUE(app.start());
+        std::ostringstream out;
+        ScriptRunner runner(app.runtime(), app.renderer(), out);
+        runner.setShotDirectory(dir);
+        runner.setPathResolver([&app](const std::string& n) { return app.namedObject(n); });
+        ASSERT_TRUE(runner.runText("wait 1.2\nshot title.png\ntap titel_screen.share_btn\nwait 0.1\n", "t"))
+            << runner.error();
+        PngInfo png = inspectPng(dir + "/title.png");
+        EXPECT_EQ(png.width, std::string(profile) == "phone" ? 640 : 768);
+        EXPECT_GT(png.colours, 16);
+        EXPECT_TRUE(app.main()->viral->visible());  // the share button opened the share menu
+    }
+}
+
+} // namespace
+} // namespace vimo
