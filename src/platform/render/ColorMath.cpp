@@ -29,7 +29,7 @@ void applyColorTransform(cairo_surface_t* image, const ColorTransform& ct) {
     const float rm = float(ct.redMultiplier), gm = float(ct.greenMultiplier), bm = float(ct.blueMultiplier);
     const float ro = float(ct.redOffset), go = float(ct.greenOffset), bo = float(ct.blueOffset);
     const float am = float(ct.alphaMultiplier), ao = float(ct.alphaOffset);
-    const bool keepsAlpha = am == 1.0f && ao == 0.0f;  // the usual tint
+    const bool keepsAlpha = am == 1.0f && ao == 0.0f;  // no unpremultiply needed
 
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
