@@ -29,24 +29,25 @@ DisplayObject::DisplayObject() {
 
 DisplayObject::~DisplayObject() { markDisplayDirty(); }
 
-void DisplayObject::touchTransform() {
+void DisplayObject::touchTransform(bool changed) {
     if (g_timelineWrites == 0) scriptTransformed_ = true;
-    markDisplayDirty();
+    if (changed) markDisplayDirty();
 }
 
-void DisplayObject::setX(double v) { if (v != x_) { x_ = v; } touchTransform(); }
-void DisplayObject::setY(double v) { if (v != y_) { y_ = v; } touchTransform(); }
-void DisplayObject::setScaleX(double v) { scaleX_ = v; touchTransform(); }
-void DisplayObject::setScaleY(double v) { scaleY_ = v; touchTransform(); }
+void DisplayObject::setX(double v) { bool c = v != x_; x_ = v; touchTransform(c); }
+void DisplayObject::setY(double v) { bool c = v != y_; y_ = v; touchTransform(c); }
+void DisplayObject::setScaleX(double v) { bool c = v != scaleX_; scaleX_ = v; touchTransform(c); }
+void DisplayObject::setScaleY(double v) { bool c = v != scaleY_; scaleY_ = v; touchTransform(c); }
 void DisplayObject::setRotation(double v) {
     // Kept in (-180, 180] like the platform does.
     double r = std::fmod(v, 360.0);
     if (r > 180) r -= 360;
     if (r <= -180) r += 360;
+    bool c = r != rotation_;
     rotation_ = r;
-    touchTransform();
+    touchTransform(c);
 }
-void DisplayObject::setAlpha(double v) { alpha_ = v; touchTransform(); }
+void DisplayObject::setAlpha(double v) { bool c = v != alpha_; alpha_ = v; touchTransform(c); }
 void DisplayObject::setVisible(bool v) {
     if (v != visible_) { visible_ = v; markDisplayDirty(); }
 }

@@ -107,7 +107,7 @@ private:
     friend class DisplayObjectContainer;
     friend class MovieClip;
     friend class Stage;
-    void touchTransform();
+    void touchTransform(bool changed);
 
     std::string name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;

@@ -13,12 +13,13 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 }
 
 void DisplayObjectContainer::dispatchStageEvent(const char* type) {
-    // The object first, then its children; the child list is copied so handlers may change it.
-    DisplayObject::dispatchStageEvent(type);
+    // The object first, then the children it had when the event began: a child that its
+    // handler adds hears the event from that addChild, not a second time from here.
     auto kids = children_;
+    DisplayObject::dispatchStageEvent(type);
     for (auto& c : kids) {
-        // A handler may have moved the child elsewhere; only children still here get the event.
-        if (c->parent_ == this) c->dispatchStageEvent(type);
+        // Handlers may have moved the child or taken this subtree off the stage meanwhile.
+        if (c->parent_ == this && stage()) c->dispatchStageEvent(type);
     }
 }
 

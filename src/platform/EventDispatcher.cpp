@@ -19,6 +19,8 @@ Listener listenerFn(std::function<void(Event&)> fn, std::string label) {
 void EventDispatcher::addEventListener(const std::string& type, const Listener& l, bool useCapture,
                                        int priority, bool useWeakReference) {
     if (!l.fn) return;
+    // A listener of an owner that has died must not shadow a new owner at the same address.
+    std::erase_if(entries_, [](const auto& en) { return !en->listener.ownerAlive(); });
     for (const auto& e : entries_)
         if (e->type == type && e->capture == useCapture && e->listener.key == l.key) return;
     auto entry = std::make_shared<Entry>(Entry{type, l, useCapture, priority, useWeakReference});

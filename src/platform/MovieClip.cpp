@@ -26,6 +26,7 @@ void MovieClip::init(std::shared_ptr<const SymbolDef> def) {
     def_ = std::move(def);
     if (!def_) return;
     instances_.resize(def_->children.size());
+    placed_.assign(def_->children.size(), false);
     buildFrame(1);
 }
 
@@ -69,23 +70,25 @@ void MovieClip::runFrameScript(int frame) {
     }
 }
 
-bool MovieClip::goTo(int frame) {
+bool MovieClip::goTo(int frame, bool play) {
     if (frame < 1 || frame > totalFrames()) {
         trace("gotoAndStop: frame " + std::to_string(frame) + " out of range 1.." +
               std::to_string(totalFrames()) + " in " + debugName());
         return false;
     }
-    freshScriptPending_ = false;
+    // The frame's script has the last word on playing, so the flag is set before it runs;
+    // the clip stays alive even if the script takes it off the list.
+    auto self = weak_from_this().lock();
+    playing_ = play;
     if (frame == current_) return true;
+    freshScriptPending_ = false;
     current_ = frame;
     buildFrame(frame);
     runFrameScript(frame);
     return true;
 }
 
-void MovieClip::gotoAndStop(int frame) {
-    if (goTo(frame)) playing_ = false;
-}
+void MovieClip::gotoAndStop(int frame) { goTo(frame, false); }
 
 void MovieClip::gotoAndStop(const std::string& label) {
     int f = frameOfLabel(label);
@@ -96,9 +99,7 @@ void MovieClip::gotoAndStop(const std::string& label) {
     gotoAndStop(f);
 }
 
-void MovieClip::gotoAndPlay(int frame) {
-    if (goTo(frame)) playing_ = true;
-}
+void MovieClip::gotoAndPlay(int frame) { goTo(frame, true); }
 
 void MovieClip::gotoAndPlay(const std::string& label) {
     int f = frameOfLabel(label);
@@ -110,6 +111,7 @@ void MovieClip::gotoAndPlay(const std::string& label) {
 }
 
 void MovieClip::advanceTimeline() {
+    auto self = weak_from_this().lock();
     if (freshScriptPending_) {
         freshScriptPending_ = false;
         runFrameScript(current_);
@@ -145,9 +147,20 @@ DisplayObjectPtr MovieClip::createInstance(const ChildDef& cd) {
     return nullptr;
 }
 
+namespace {
+void place(DisplayObject& d, const InstanceProps& p) {
+    TimelineWriteScope timelineWrites;  // these writes are the timeline's, not a script's
+    d.setX(p.x);
+    d.setY(p.y);
+    d.setScaleX(p.scaleX);
+    d.setScaleY(p.scaleY);
+    d.setRotation(p.rotation);
+    d.setAlpha(p.alpha);
+}
+} // namespace
+
 void MovieClip::buildFrame(int frame) {
     if (!def_) return;
-    TimelineWriteScope timelineWrites;
     for (size_t i = 0; i < def_->children.size(); ++i) {
         const ChildDef& cd = def_->children[i];
         bool inRange = frame >= cd.firstFrame && frame <= cd.lastFrame;
@@ -155,36 +168,36 @@ void MovieClip::buildFrame(int frame) {
         if (!inRange) {
             if (inst && inst->parent() == this) removeChild(inst.get());
             instances_[i].reset();
+            placed_[i] = false;
             continue;
         }
-        if (inst) {
-            // Same instance across its span; the timeline stops driving what code has touched.
-            if (inst->parent() == this && !inst->scriptTransformed()) {
-                InstanceProps p = cd.propsAt(frame);
-                inst->setX(p.x); inst->setY(p.y);
-                inst->setScaleX(p.scaleX); inst->setScaleY(p.scaleY);
-                inst->setRotation(p.rotation); inst->setAlpha(p.alpha);
-            }
+        if (placed_[i]) {
+            // Same instance across its span; the timeline stops driving what code has touched,
+            // and an instance that code removed stays away until its span is entered again.
+            if (inst && inst->parent() == this && !inst->scriptTransformed()) place(*inst, cd.propsAt(frame));
             continue;
         }
         inst = createInstance(cd);
         if (!inst) continue;
         if (!cd.instanceName.empty()) inst->setName(cd.instanceName);
-        InstanceProps p = cd.propsAt(frame);
-        inst->setX(p.x); inst->setY(p.y);
-        inst->setScaleX(p.scaleX); inst->setScaleY(p.scaleY);
-        inst->setRotation(p.rotation); inst->setAlpha(p.alpha);
-        inst->setVisible(p.visible);
+        // A transform that the instance's own constructor set wins over the placement.
+        if (!inst->scriptTransformed()) place(*inst, cd.propsAt(frame));
+        inst->setVisible(cd.propsAt(frame).visible);
         inst->timelineDepth_ = static_cast<int>(i);
-        inst->scriptTransformed_ = false;
         instances_[i] = inst;
+        placed_[i] = true;
         addChildAt(inst, timelineInsertIndex(static_cast<int>(i)));
     }
 }
 
 DisplayObjectPtr createSymbolInstance(const std::string& symbolName) {
     if (auto cls = ClassRegistry::global().find(symbolName); cls && !cls->takesApp()) {
-        if (auto obj = cls->create()) return obj;
+        try {
+            if (auto obj = cls->create()) return obj;
+        } catch (const std::exception& e) {
+            trace("Error creating " + symbolName + ": " + e.what() + "; an empty clip stands in");
+            return std::make_shared<MovieClip>();
+        }
     }
     auto def = SymbolLibrary::global().find(symbolName);
     if (!def) {

@@ -55,7 +55,7 @@ protected:
 
 private:
     void init(std::shared_ptr<const SymbolDef> def);
-    bool goTo(int frame);  // false when out of range
+    bool goTo(int frame, bool play);  // false (nothing changes) when out of range
     void buildFrame(int frame);
     void runFrameScript(int frame);
     DisplayObjectPtr createInstance(const ChildDef& cd);
@@ -68,6 +68,7 @@ private:
     bool enabled_ = true;
     std::map<int, std::function<void()>> scripts_;  // by 1-based frame
     std::vector<std::weak_ptr<DisplayObject>> instances_;  // per ChildDef
+    std::vector<bool> placed_;  // the ChildDef's instance was placed in its current span
 };
 
 // Creates a display object for a symbol: its registered class if any, else a plain clip.

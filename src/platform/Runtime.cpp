@@ -115,7 +115,7 @@ void Runtime::advancePlayheads() {
     collectClips(stage_.get(), clips);
     for (auto& mc : clips) {
         if (mc->stage() != stage_.get()) continue;  // removed by an earlier script this frame
-        mc->advanceTimeline();
+        guarded("timeline of " + mc->debugName(), [&] { mc->advanceTimeline(); });
     }
 }
 

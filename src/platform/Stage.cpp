@@ -28,8 +28,9 @@ Point Stage::screenToStage(Point p) const {
 
 void Stage::setOrientation(const std::string& o) {
     if (o == orientation_) return;
+    std::string before = orientation_;
     orientation_ = o;
-    StageOrientationEvent changed(StageOrientationEvent::ORIENTATION_CHANGE, false, orientation_, o);
+    StageOrientationEvent changed(StageOrientationEvent::ORIENTATION_CHANGE, false, before, o);
     dispatchEvent(changed);
     markDisplayDirty();
 }

@@ -78,6 +78,8 @@ void Main::spiel_setzen(std::string id) {
 void Main::endTransitionWithoutScreen(const std::string& id) {
     trace("spiel_setzen: no screen for '" + id + "', staying on the current screen");
     garbage_leeren();
+    // The title shows the game-service panel over itself; leaving it hid the panel.
+    if (titel_screen && game_center) game_center->setVisible(true);
     if (blende) setChildIndex(blende.get(), numChildren() - 1);
     if (ladeclip) setChildIndex(ladeclip.get(), numChildren() - 1);
     TweenVars out;

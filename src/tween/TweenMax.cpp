@@ -61,14 +61,21 @@ public:
         if (t.killed_ || t.done_) return;
         if (!t.delayedCall_ && !t.targetAlive()) { t.killed_ = true; return; }
         if (now < t.startAt_ - kEps) return;
-        if (!t.started_) {
-            t.start();
-            overwrite(t);
-            if (t.killed_) return;
-        }
         double t01 = t.duration_ <= 0 ? 1.0 : std::clamp((now - t.startAt_) / t.duration_, 0.0, 1.0);
         if (t.duration_ > 0 && now - t.startAt_ >= t.duration_ - kEps) t01 = 1.0;
-        if (!t.delayedCall_) t.render(t01);
+        try {
+            if (!t.started_) {
+                t.start();
+                overwrite(t);
+                if (t.killed_) return;
+            }
+            if (!t.delayedCall_) t.render(t01);
+        } catch (const std::exception& e) {
+            trace(std::string("Error in tween of ") + (t.target_ && t.targetAlive() ? t.target_->debugName() : "a gone object") +
+                  ": " + e.what());
+            t.killed_ = true;
+            return;
+        }
         if (t.killed_) return;  // onUpdate may kill it
         if (t01 >= 1.0) {
             t.done_ = true;
@@ -161,8 +168,10 @@ void Tween::render(double t) {
     DisplayObject& d = *target_;
     double e = t >= 1.0 ? 1.0 : (vars_.ease ? vars_.ease : defaultEase())(t);
     auto lerp = [e](double a, double b) { return a + (b - a) * e; };
+    auto keep = d.weak_from_this().lock();  // a frame script may drop the last reference
     for (const auto& tr : tracks_) {
         if (!tr.alive) continue;
+        if (!targetAlive()) return;
         switch (tr.prop) {
         case Prop::X: d.setX(lerp(tr.from, tr.to)); break;
         case Prop::Y: d.setY(lerp(tr.from, tr.to)); break;

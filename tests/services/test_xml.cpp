@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/amf/Value.h"
 #include "platform/xml/Xml.h"
 
 namespace vimo {

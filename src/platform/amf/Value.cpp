@@ -126,6 +126,7 @@ double stringToNumber(const std::string& s) {
     if (body == "Infinity") return sign * std::numeric_limits<double>::infinity();
 
     if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
+        if (t.size() != body.size()) return nan;  // hexadecimal takes no sign
         double value = 0;
         for (char c : body.substr(2)) {
             int digit = hexDigit(c);

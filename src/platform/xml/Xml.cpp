@@ -1,5 +1,7 @@
 #include "platform/xml/Xml.h"
 
+#include "platform/amf/Value.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -210,97 +212,6 @@ std::vector<XmlNode> findByAttributeNumber(const std::vector<XmlNode>& list, std
     return out;
 }
 
-namespace {
 
-// ASCII white space and the no-break space (U+00A0 in UTF-8).
-size_t spaceAt(std::string_view s, size_t i) {
-    char c = s[i];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') return 1;
-    if (static_cast<unsigned char>(c) == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0)
-        return 2;
-    return 0;
-}
-
-std::string_view trimNumberText(std::string_view s) {
-    size_t b = 0;
-    while (b < s.size()) {
-        size_t n = spaceAt(s, b);
-        if (!n) break;
-        b += n;
-    }
-    s.remove_prefix(b);
-    // Trailing: step back over single bytes and the two-byte no-break space.
-    while (!s.empty()) {
-        size_t last = s.size() - 1;
-        if (spaceAt(s, last) == 1) {
-            s.remove_suffix(1);
-        } else if (s.size() >= 2 && spaceAt(s, last - 1) == 2) {
-            s.remove_suffix(2);
-        } else {
-            break;
-        }
-    }
-    return s;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// strtod without the process locale's decimal separator.
-double parseDecimal(const std::string& s) {
-    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return strtod_l(s.c_str(), nullptr, cLocale);
-}
-
-} // namespace
-
-double stringToNumber(std::string_view raw) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::string_view s = trimNumberText(raw);
-    if (s.empty()) return 0.0;
-
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        double v = 0;
-        for (size_t i = 2; i < s.size(); ++i) {
-            int h = hexValue(s[i]);
-            if (h < 0) return nan;
-            v = v * 16 + h;
-        }
-        return v;
-    }
-
-    size_t i = 0;
-    bool negative = false;
-    if (s[0] == '+' || s[0] == '-') {
-        negative = s[0] == '-';
-        ++i;
-    }
-    if (s.substr(i) == "Infinity")
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-
-    // [digits][.digits][(e|E)[sign]digits], with at least one digit in the mantissa.
-    size_t mantissaDigits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
-    }
-    if (mantissaDigits == 0) return nan;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        size_t expDigits = 0;
-        while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
-        if (expDigits == 0) return nan;
-    }
-    if (i != s.size()) return nan;
-    return parseDecimal(std::string(s));
-}
 
 } // namespace vimo

@@ -102,9 +102,5 @@ std::vector<XmlNode> findByAttributeString(const std::vector<XmlNode>& list, std
 std::vector<XmlNode> findByAttributeNumber(const std::vector<XmlNode>& list, std::string_view attr,
                                            double number);
 
-// String → Number as the platform does it: surrounding white space ignored, "" is 0,
-// decimal with optional sign, fraction and exponent ("01" is 1), hexadecimal "0x1F",
-// "Infinity"; anything else is NaN.
-double stringToNumber(std::string_view s);
 
 } // namespace vimo
