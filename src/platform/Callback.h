@@ -94,6 +94,7 @@ void attachLife(Callback& cb, const T* obj) {
 // Bind obj->method(args...). Two handles of the same object and method compare equal.
 template <class T, class... P, class... A>
 Callback bind(T* obj, void (T::*m)(P...), A&&... args) {
+    static_assert(std::is_base_of_v<HasLifeToken, T>, "bound owners must track their life");
     Callback cb;
     cb.key = MethodKey::of(obj, m);
     cb.call = [obj, m, tup = std::make_tuple(std::forward<A>(args)...)]() {

@@ -30,9 +30,12 @@ struct Listener {
 
 // obj->method(EventType&) as a listener. A listener of a derived event type
 // ignores events of other classes (logged), as a type error would.
+// Weak and strong registrations both skip an owner that has died; neither extends the
+// owner's life (the application object and the screens own their objects explicitly).
 template <class T, class E>
 Listener listener(T* obj, void (T::*m)(E&)) {
     static_assert(std::is_base_of_v<Event, E>, "listener must take an Event");
+    static_assert(std::is_base_of_v<HasLifeToken, T>, "listener owners must track their life");
     Listener l;
     l.key = MethodKey::of(obj, m);
     l.fn = [obj, m](Event& e) {
