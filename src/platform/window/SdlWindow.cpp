@@ -54,8 +54,9 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void SdlWindow::present() {
-    renderer_.renderIfChanged();
+void SdlWindow::present(bool force) {
+    // Nothing changed, nothing to upload: an idle screen costs almost nothing.
+    if (!renderer_.renderIfChanged() && !force) return;
     cairo_surface_t* surf = renderer_.surface();
     cairo_surface_flush(surf);
     SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surf), cairo_image_surface_get_stride(surf));
@@ -92,8 +93,9 @@ bool SdlWindow::handleEvents(double waitMs) {
             } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_HIDDEN ||
                        ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                 if (focused_) { focused_ = false; rt_.deactivate(); }
-            } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                present();
+            } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                       ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                present(true);
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -151,7 +153,7 @@ int SdlWindow::run() {
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     double owed = 0;
-    present();
+    present(true);
     while (!quit_) {
         Uint64 nowCount = SDL_GetPerformanceCounter();
         owed += double(nowCount - last) * 1000.0 / double(freq);

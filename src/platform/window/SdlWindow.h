@@ -32,7 +32,7 @@ public:
     int run();
 
 private:
-    void present();
+    void present(bool force = false);
     bool handleEvents(double waitMs);
     void toStage(double winX, double winY, double& sx, double& sy) const;
 
