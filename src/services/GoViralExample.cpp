@@ -2,6 +2,7 @@
 
 #include "extensions/GoViral.h"
 #include "platform/Log.h"
+#include "platform/TextField.h"
 #include "shell/Main.h"
 #include "shell/Sound_Klasse.h"
 
@@ -49,13 +50,32 @@ void GoViralExample::shareUnavailable(const std::string& what) {
     trace("Sharing (" + what + ") is not available on this device.");
 }
 
+void GoViralExample::clearStatus(bool both) {
+    if (auto* t = child<TextField>("posted_txt")) t->setText("");
+    if (both)
+        if (auto* t = child<TextField>("posted_cyr_txt")) t->setText("");
+}
+
 void GoViralExample::was_tun(const std::string& name) {
-    if (name == "whatsapp" || name == "telegram" || name == "sms") shareUnavailable("share sheet");
-    else if (name == "like") shareUnavailable("social page");
-    else if (name == "instagram") shareUnavailable("photo app");
-    else if (name == "twitter") shareUnavailable("tweet sheet");
-    else if (name == "email") shareUnavailable("mail composer");
-    else if (name == "back_btn") {
+    // Without the sharing services the buttons keep their feedback (status lines, click)
+    // and say in the log that the service is missing.
+    if (name == "whatsapp" || name == "telegram" || name == "sms") {
+        shareUnavailable("share sheet");
+    } else if (name == "like") {
+        clearStatus(false);
+        shareUnavailable("social page");
+    } else if (name == "instagram") {
+        clearStatus(false);
+        shareUnavailable("photo app");
+    } else if (name == "twitter") {
+        clearStatus(true);
+        main_class.sound_klasse->sound_ab("sound_button", 1);
+        shareUnavailable("tweet sheet");
+    } else if (name == "email") {
+        clearStatus(true);
+        main_class.sound_klasse->sound_ab("sound_button", 1);
+        trace("Email is not enabled on device.");
+    } else if (name == "back_btn") {
         main_class.sound_klasse->sound_ab("sound_button", 1);
         main_class.viral_aus();
     }

@@ -29,6 +29,7 @@ public:
 
 private:
     void shareUnavailable(const std::string& what);
+    void clearStatus(bool both);
 };
 
 } // namespace vimo

@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 #include "platform/net/Assets.h"
+#include "platform/net/URLLoader.h"
 #include "shell/TextXML.h"
 #include "shell/Titel.h"
 
@@ -118,13 +119,29 @@ TEST_F(CatalogueTest, BrokenOrMissingCatalogueStaysNotReadyAndRetries) {
 
 TEST_F(CatalogueTest, OnlyTheCurrentLoaderDelivers) {
     Main& m = start();
-    auto first = m.lader;
-    m.xml_lesen();  // a second load starts before the first has delivered
-    ASSERT_NE(first, m.lader);
+    auto first = m.lader;  // kept alive, so its events still come
+    ASSERT_EQ(m.temp_pfad, "fragen_de.xml");
     m.land_name = "en";
+    m.xml_lesen();  // a second load, of another file, starts before the first has delivered
+    ASSERT_NE(first, m.lader);
+    EXPECT_EQ(m.temp_pfad, "fragen_en.xml");
     rt.advance(0.5);
     EXPECT_TRUE(m.xml_spielbereit);
-    EXPECT_EQ(m.temp_pfad, "fragen_de.xml");
+    ASSERT_NE(m.textXML, nullptr);
+    EXPECT_EQ(m.textXML->getDaten("texte", "ist_richtig"), "'YES'");
+    auto* lade_txt = m.ladeclip->child<MovieClip>("lade_mc")->child<TextField>("lade_txt");
+    ASSERT_NE(lade_txt, nullptr);
+    const std::string shown = lade_txt->text();
+
+    // The first loader reports again, late: half way, then the German file complete.
+    ProgressEvent half(ProgressEvent::PROGRESS, 1, 2);
+    first->dispatchEvent(half);
+    EXPECT_EQ(lade_txt->text(), shown);
+    first->load(URLRequest("fragen_de.xml"));
+    rt.advance(0.5);
+    EXPECT_TRUE(m.xml_spielbereit);
+    EXPECT_FALSE(m.ladeclip->visible());
+    EXPECT_EQ(m.textXML->getDaten("texte", "ist_richtig"), "'YES'");
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // The sound player's frame-counted fades and its request rules.
+#include <algorithm>
+
 #include "ShellFixture.h"
 #include "shell/Sound_Klasse.h"
 
@@ -95,6 +97,94 @@ TEST_F(SoundPlayerTest, SwitchesResumeAndEffects) {
     EXPECT_TRUE(sound->isPlaying("sound_wusch"));
     s.sound_ab("no_such_sound");  // logged, nothing else
     EXPECT_TRUE(log.contains("no_such_sound"));
+}
+
+TEST_F(SoundPlayerTest, BackAtTheTitleBeforeTheLoopHasFadedOut) {
+    Main& m = settled(*this, start(), rt);
+    Sound_Klasse& s = *m.sound_klasse;
+    ASSERT_EQ(s.sound_name_alt, "sound_loop");
+    ASSERT_EQ(sound->playCount("sound_loop"), 1);
+    s.sound_loop_ab("sound_info", true, 1);  // the info screen arrives
+    rt.advanceFrames(4);
+    ASSERT_TRUE(s.fading_out);
+    const double level = s.hg_ist_lautstaerke;
+
+    // The title again, while the loop still fades out: the same name as the piece that
+    // plays, so nothing changes at once...
+    s.sound_loop_ab("sound_loop", true, 1);
+    EXPECT_TRUE(s.fading_out);
+    EXPECT_EQ(s.hg_ist_lautstaerke, level);
+    EXPECT_EQ(sound->playCount("sound_loop"), 1);
+    EXPECT_EQ(sound->stopCount("sound_loop"), 0);
+
+    // ...and the fade-out runs to its end, which starts the loop anew from its beginning.
+    int n = 4;
+    while (s.fading_out && n < 100) {
+        rt.tick();
+        ++n;
+    }
+    EXPECT_EQ(n, 12);
+    EXPECT_EQ(sound->playCount("sound_info"), 0);
+    EXPECT_EQ(sound->stopCount("sound_loop"), 1);
+    ASSERT_EQ(sound->playCount("sound_loop"), 2);
+    const SoundEvent* again = sound->lastEventOf("sound_loop", SoundEvent::Kind::Play);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->startTimeMs, 0);
+    EXPECT_EQ(again->volume, 0);
+    EXPECT_EQ(framesUntilIdle(rt, s), 21);
+    EXPECT_DOUBLE_EQ(*sound->lastVolumeOf("sound_loop"), 1.0);
+}
+
+TEST_F(SoundPlayerTest, FadeOutThatBeginsDuringAFadeIn) {
+    Main& m = settled(*this, start(), rt);
+    Sound_Klasse& s = *m.sound_klasse;
+    s.sound_loop_ab("sound_info", true, 1);
+    int n = 0;
+    while (s.sound_name_alt != "sound_info" && n < 100) {
+        rt.tick();
+        ++n;
+    }
+    ASSERT_TRUE(s.fading_in);
+    rt.advanceFrames(6);
+    ASSERT_NEAR(s.hg_ist_lautstaerke, 0.3, 1e-9);
+
+    // The fade-in step was registered first, so each frame it adds 0.05 before the
+    // fade-out takes 0.1: the level falls by 0.05 per frame.
+    s.sound_loop_ab("sound_loop", true, 1);
+    ASSERT_TRUE(s.fading_in);
+    ASSERT_TRUE(s.fading_out);
+    int frames = 0;
+    double before = s.hg_ist_lautstaerke;
+    while (frames < 100) {
+        before = s.hg_ist_lautstaerke;
+        rt.tick();
+        ++frames;
+        if (!s.fading_out) break;
+        EXPECT_NEAR(s.hg_ist_lautstaerke, std::max(0.0, before - 0.05), 1e-9) << "frame " << frames;
+    }
+    ASSERT_FALSE(s.fading_out);
+    EXPECT_EQ(frames, 8);
+    // It ends in the frame in which the fade-in lifted the level from 0 to exactly 0.05.
+    EXPECT_EQ(before, 0.0);
+    const SoundEvent* lifted = nullptr;
+    for (const SoundEvent& e : sound->events())
+        if (e.time == rt.now() && e.name == "sound_info" && e.kind == SoundEvent::Kind::Transform) {
+            lifted = &e;
+            break;
+        }
+    ASSERT_NE(lifted, nullptr);
+    EXPECT_EQ(lifted->volume, 0.05);
+    EXPECT_EQ(sound->stopCount("sound_info"), 1);
+
+    // The loop starts at level 0, and its start toggles the still-registered fade-in off:
+    // it stays silent until the next request.
+    ASSERT_EQ(sound->playCount("sound_loop"), 2);
+    EXPECT_EQ(sound->lastEventOf("sound_loop", SoundEvent::Kind::Play)->volume, 0);
+    EXPECT_FALSE(s.fading_in);
+    EXPECT_EQ(s.sound_name_alt, "sound_loop");
+    rt.advance(1.0);
+    EXPECT_EQ(s.hg_ist_lautstaerke, 0);
+    EXPECT_EQ(*sound->lastVolumeOf("sound_loop"), 0);
 }
 
 } // namespace
