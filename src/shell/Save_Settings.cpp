@@ -69,16 +69,20 @@ int Save_Settings::systemLanguageNumber() {
     return 1;
 }
 
+void Save_Settings::writeFields(Value& record) const {
+    record.set("spiel_score", Value::integer(spiel_score));
+    record.set("hg_sound_an", Value::boolean(hg_sound_an));
+    record.set("sound_fx_an", Value::boolean(sound_fx_an));
+    record.set("kidsmode", Value::integer(kidsmode));
+    record.set("schrift", Value::integer(schrift));
+    record.set("sprache_nr", Value::integer(sprache_nr));
+    record.set("swipe", Value::boolean(swipe));
+    record.set("brain", Value::boolean(brain));
+}
+
 Value Save_Settings::fullRecord() const {
     Value r = Value::object();
-    r.set("spiel_score", Value::integer(spiel_score));
-    r.set("hg_sound_an", Value::boolean(hg_sound_an));
-    r.set("sound_fx_an", Value::boolean(sound_fx_an));
-    r.set("kidsmode", Value::integer(kidsmode));
-    r.set("schrift", Value::integer(schrift));
-    r.set("sprache_nr", Value::integer(sprache_nr));
-    r.set("swipe", Value::boolean(swipe));
-    r.set("brain", Value::boolean(brain));
+    writeFields(r);
     return r;
 }
 
@@ -133,14 +137,7 @@ void Save_Settings::datenSichern() {
     Value record = getData(file);
     if (!record.isNull()) {
         trace("data exists");
-        record.set("spiel_score", Value::integer(spiel_score));
-        record.set("hg_sound_an", Value::boolean(hg_sound_an));
-        record.set("sound_fx_an", Value::boolean(sound_fx_an));
-        record.set("kidsmode", Value::integer(kidsmode));
-        record.set("schrift", Value::integer(schrift));
-        record.set("sprache_nr", Value::integer(sprache_nr));
-        record.set("swipe", Value::boolean(swipe));
-        record.set("brain", Value::boolean(brain));
+        writeFields(record);  // members of other names stay
     } else {
         // Nothing readable on disk: write the whole record rather than losing the settings.
         record = fullRecord();

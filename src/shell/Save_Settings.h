@@ -52,6 +52,8 @@ public:
 
 private:
     File settingsFile() const;
+    // The eight members from the store's fields; others in the record are left alone.
+    void writeFields(Value& record) const;
     Value fullRecord() const;
 };
 

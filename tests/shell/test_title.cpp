@@ -8,10 +8,14 @@
 #include "services/GameCenterExample.h"
 #include "services/GoViralExample.h"
 #include "shell/Titel.h"
+#include "shell/StubScreens.h"
 #include "tween/TweenMax.h"
 
 namespace vimo {
 namespace {
+
+using test::ScopedAppClass;
+using test::stubOf;
 
 // A recorder that lets the test look at the app at the moment a sound starts.
 class WatchedSoundBackend : public RecordingSoundBackend {
@@ -22,55 +26,6 @@ public:
     }
     std::function<void(const std::string&)> onPlay;
 };
-
-// Puts a screen class under a name for one test; what was registered before comes back after.
-class ScopedAppClass {
-public:
-    ScopedAppClass(std::string name, ClassRef::AppFactory make)
-        : name_(std::move(name)), before_(ClassRegistry::global().find(name_)) {
-        ClassRegistry::global().remove(name_);
-        if (make) ClassRegistry::global().addAppClass(name_, std::move(make));
-    }
-    ~ScopedAppClass() {
-        ClassRegistry& reg = ClassRegistry::global();
-        reg.remove(name_);
-        if (!before_) return;
-        ClassRef ref = *before_;
-        if (ref.takesApp())
-            reg.addAppClass(name_, [ref](DisplayObject& app) { return ref.create(app); });
-        else
-            reg.add(name_, [ref] { return ref.create(); });
-    }
-    ScopedAppClass(const ScopedAppClass&) = delete;
-    ScopedAppClass& operator=(const ScopedAppClass&) = delete;
-
-private:
-    std::string name_;
-    std::optional<ClassRef> before_;
-};
-
-// The least a screen must do: report ready 0.3 s after it arrived.
-class StubScreen : public MovieClip {
-public:
-    StubScreen(Main& main, std::string id) : main_(main), id_(std::move(id)) {
-        addEventListener(Event::ADDED_TO_STAGE, listener(this, &StubScreen::onAdded));
-    }
-    std::string className() const override { return "StubScreen"; }
-    void onAdded(Event&) { TweenMax::delayedCall(0.3, bind(this, &StubScreen::report)); }
-    void report() { main_.blende_weg(id_); }
-
-private:
-    Main& main_;
-    std::string id_;
-};
-
-ClassRef::AppFactory stubOf(const std::string& id) {
-    return [id](DisplayObject& app) -> DisplayObjectPtr {
-        auto* main = dynamic_cast<Main*>(&app);
-        if (!main) return nullptr;
-        return std::make_shared<StubScreen>(*main, id);
-    };
-}
 
 class TitleTest : public test::ShellTest {
 protected:
