@@ -170,3 +170,29 @@ TEST_F(RuntimeEdgesTest, ArtworkThatFailsToBuildIsLoggedAndTheLoopGoesOn) {
 
 } // namespace
 } // namespace vimo
+
+namespace vimo {
+namespace {
+
+struct Ticker : MovieClip {
+    int frames = 0;
+    void onFrame(Event&) { ++frames; }
+};
+
+TEST_F(RuntimeEdgesTest, EnterFrameReachesObjectsOffTheListAndSurvivesErrors) {
+    auto offList = std::make_shared<Ticker>();
+    offList->on(Event::ENTER_FRAME, offList.get(), &Ticker::onFrame);
+    auto thrower = std::make_shared<MovieClip>();
+    thrower->addEventListener(Event::ENTER_FRAME, listenerFn([](Event&) { throw std::runtime_error("frame boom"); }));
+    rt.advanceFrames(3);
+    EXPECT_EQ(offList->frames, 3);
+    EXPECT_TRUE(log.contains("frame boom"));
+
+    // One clock: getTimer follows the frames in whole milliseconds.
+    rt.advance(0.5);
+    EXPECT_EQ(getTimer(), 550);
+    EXPECT_DOUBLE_EQ(rt.now(), 33.0 / 60.0);
+}
+
+} // namespace
+} // namespace vimo
