@@ -1,6 +1,9 @@
 #include "platform/Bitmap.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "platform/Log.h"
 
 namespace vimo {
 
@@ -21,6 +24,13 @@ uint32_t unpremultiply(uint32_t p) {
 
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
     : width_(std::max(0, width)), height_(std::max(0, height)), transparent_(transparent) {
+    // Past what the renderer can address (32767 a side, 256 MB) the bitmap stays empty.
+    constexpr int kMaxSide = 32767;
+    constexpr int64_t kMaxPixels = int64_t(64) << 20;
+    if (width_ > kMaxSide || height_ > kMaxSide || int64_t(width_) * height_ > kMaxPixels) {
+        trace("BitmapData " + std::to_string(width) + " x " + std::to_string(height) + " is too large; it stays empty");
+        width_ = height_ = 0;
+    }
     if (!transparent_) fillColor |= 0xFF000000;
     pixels_.assign(static_cast<size_t>(width_) * height_, premultiply(fillColor));
 }
@@ -41,8 +51,10 @@ void BitmapData::fillRect(int x, int y, int w, int h, uint32_t argb) {
     if (disposed_) return;
     if (!transparent_) argb |= 0xFF000000;
     uint32_t p = premultiply(argb);
-    for (int yy = std::max(0, y); yy < std::min(height_, y + h); ++yy)
-        for (int xx = std::max(0, x); xx < std::min(width_, x + w); ++xx)
+    int yEnd = static_cast<int>(std::min<int64_t>(height_, int64_t(y) + h));
+    int xEnd = static_cast<int>(std::min<int64_t>(width_, int64_t(x) + w));
+    for (int yy = std::max(0, y); yy < yEnd; ++yy)
+        for (int xx = std::max(0, x); xx < xEnd; ++xx)
             pixels_[static_cast<size_t>(yy) * width_ + xx] = p;
     touched();
 }

@@ -123,6 +123,7 @@ private:
 
     void dropUnknownSymbols(const SymbolLibrary& into);
     void dropCycles(const SymbolLibrary& into);
+    void dropOversized(const SymbolLibrary& into);
 
     std::string artDir_;
     LibraryLoadReport& report_;
@@ -490,8 +491,19 @@ std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, dou
         Measured m;
         std::error_code ec;
         std::ifstream in;
-        if (fs::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-        if (!in.is_open()) {
+        fs::path relPath(rel);
+        bool escapes = relPath.is_absolute() ||
+                       std::any_of(relPath.begin(), relPath.end(), [](const fs::path& part) { return part == ".."; });
+        constexpr uintmax_t kMaxArtBytes = 16u << 20;
+        if (escapes) {
+            m.error = "art path '" + rel + "' leaves the art folder";
+        } else if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) > kMaxArtBytes) {
+            m.error = "art file '" + rel + "' is larger than 16 MB";
+        } else if (fs::is_regular_file(path, ec)) {
+            in.open(path, std::ios::binary);
+        }
+        if (!m.error.empty()) {
+        } else if (!in.is_open()) {
             m.error = "missing art file '" + rel + "' (looked for " + key + ")";
         } else {
             m.svg.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -672,9 +684,75 @@ void Loader::dropCycles(const SymbolLibrary& into) {
     }
 }
 
+void Loader::dropOversized(const SymbolLibrary& into) {
+    // Nesting multiplies: a few lines can ask for millions of instances or a chain deeper
+    // than the stack. Children past a budget of instances or of depth are dropped.
+    constexpr uint64_t kMaxInstances = 20000;
+    constexpr int kMaxDepth = 48;
+    struct Size {
+        uint64_t instances = 1;
+        int depth = 1;
+    };
+    std::map<std::string, Size> size;
+    auto childrenOf = [&](const std::string& n) -> const std::vector<ChildDef>* {
+        if (auto it = symbols_.find(n); it != symbols_.end()) return &it->second.def.children;
+        if (auto d = into.find(n)) return &d->children;
+        return nullptr;
+    };
+    auto settle = [&](const std::string& name) {
+        Size total;
+        auto it = symbols_.find(name);
+        std::vector<ChildDef>* own = it != symbols_.end() ? &it->second.def.children : nullptr;
+        const std::vector<ChildDef>* ch = own ? own : childrenOf(name);
+        for (size_t i = 0; ch && i < ch->size();) {
+            const ChildDef& cd = (*ch)[i];
+            Size part = cd.kind == ChildDef::Kind::Symbol ? size[cd.symbolName] : Size{};
+            bool tooMany = total.instances + part.instances > kMaxInstances;
+            bool tooDeep = part.depth + 1 > kMaxDepth;
+            if ((tooMany || tooDeep) && own) {
+                PendingSymbol& ps = it->second;
+                problem(ps.def.sourceFile, ps.childLines[i], &ps.def.name,
+                        std::string(tooMany ? "more than " + std::to_string(kMaxInstances) + " instances"
+                                            : "nesting deeper than " + std::to_string(kMaxDepth)) +
+                            " with '" + cd.symbolName + "'; child dropped");
+                own->erase(own->begin() + static_cast<ptrdiff_t>(i));
+                ps.childLines.erase(ps.childLines.begin() + static_cast<ptrdiff_t>(i));
+                continue;
+            }
+            total.instances += part.instances;
+            total.depth = std::max(total.depth, part.depth + 1);
+            ++i;
+        }
+        size[name] = total;
+    };
+    // Post-order walk without recursion (the graph has no loops any more).
+    std::map<std::string, bool> visited;
+    for (const std::string& start : order_) {
+        if (visited[start]) continue;
+        std::vector<std::pair<std::string, size_t>> stack{{start, 0}};
+        visited[start] = true;
+        while (!stack.empty()) {
+            auto& [name, next] = stack.back();
+            const std::vector<ChildDef>* ch = childrenOf(name);
+            if (!ch || next >= ch->size()) {
+                std::string done = name;
+                stack.pop_back();
+                settle(done);
+                continue;
+            }
+            const ChildDef& cd = (*ch)[next++];
+            if (cd.kind == ChildDef::Kind::Symbol && !visited[cd.symbolName]) {
+                visited[cd.symbolName] = true;
+                stack.push_back({cd.symbolName, 0});
+            }
+        }
+    }
+}
+
 void Loader::finish(SymbolLibrary& into) {
     dropUnknownSymbols(into);
     dropCycles(into);
+    dropOversized(into);
     for (const std::string& name : order_) {
         auto def = std::make_shared<SymbolDef>(std::move(symbols_[name].def));
         into.add(def);

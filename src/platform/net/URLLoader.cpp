@@ -28,7 +28,7 @@ namespace {
 
 // Reads a whole regular file; answers an error text on failure.
 std::string readFile(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block
     if (fd < 0) return std::strerror(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
@@ -130,10 +130,8 @@ void URLLoader::step(const std::shared_ptr<Pending>& p) {
 
 void URLLoader::fail(const std::string& reason) {
     std::string text = "Error #2032: Stream Error. URL: " + url_;
-    if (!hasEventListener(IOErrorEvent::IO_ERROR)) {
-        trace(text + " (" + reason + ")");
-        return;
-    }
+    trace(text + " (" + reason + ")");
+    if (!hasEventListener(IOErrorEvent::IO_ERROR)) return;
     IOErrorEvent e(IOErrorEvent::IO_ERROR, text);
     dispatchEvent(e);
 }

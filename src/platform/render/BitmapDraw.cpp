@@ -13,6 +13,14 @@ cairo_surface_t* wrapPixels(const BitmapData& d, cairo_format_t format = CAIRO_F
     return cairo_image_surface_create_for_data(data, format, d.width(), d.height(), d.stride());
 }
 
+// A surface cairo refused would put every later drawing into its error state.
+bool usableSurface(cairo_surface_t* s) {
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) return true;
+    trace(std::string("Bitmap cannot be drawn: ") + cairo_status_to_string(cairo_surface_status(s)));
+    cairo_surface_destroy(s);
+    return false;
+}
+
 bool hasPixels(const BitmapData& d) { return !d.disposed() && d.width() > 0 && d.height() > 0; }
 
 } // namespace
@@ -23,6 +31,7 @@ void drawBitmap(cairo_t* cr, const Bitmap& bitmap, const Inherited& paint) {
     const auto& d = bitmap.bitmapData();
     if (!d || !hasPixels(*d)) return;
     cairo_surface_t* s = wrapPixels(*d);
+    if (!usableSurface(s)) return;
     // A bitmap drawn into its own pixels (bitmapData.draw of its own Bitmap) reads a copy.
     cairo_surface_t* target = cairo_get_target(cr);
     bool aliases = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&

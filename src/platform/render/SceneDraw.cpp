@@ -25,8 +25,10 @@ namespace {
 
 // A singular or non-finite matrix would put the cairo context into an error state for good.
 bool usable(const Matrix& m) {
+    double det = m.a * m.d - m.b * m.c;
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-           std::isfinite(m.tx) && std::isfinite(m.ty) && m.invertible();
+           std::isfinite(m.tx) && std::isfinite(m.ty) && std::isfinite(det) && std::fabs(det) < 1e12 &&
+           m.invertible();
 }
 
 bool drawable(const DisplayObject& o) { return o.visible() && o.alpha() > 0; }

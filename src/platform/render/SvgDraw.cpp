@@ -192,7 +192,8 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
     const Rectangle& b = art.bounds;
     if (b.isEmpty()) return;
     SvgCache& c = cacheOf(art);
-    if (!c.handle) return;
+    // Art that failed once (a reference bomb, say) would cost the same at every new scale.
+    if (!c.handle || c.reportedRenderError) return;
 
     Matrix m = currentMatrix(cr);
     double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);

@@ -80,16 +80,19 @@ void build(CachedLayout& e, const TextField& f) {
     if (fmt.italic.value_or(false)) pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
     double size = fmt.size.value_or(12);
     if (!(size > 0)) size = 12;
+    size = std::min(size, 1000.0);  // pango counts in ints of 1/1024 pt
     pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
     pango_layout_set_font_description(e.layout, desc);
     pango_font_description_free(desc);
 
-    if (fmt.leading && *fmt.leading != 0) pango_layout_set_spacing(e.layout, int(*fmt.leading * PANGO_SCALE));
+    if (fmt.leading && std::isfinite(*fmt.leading) && *fmt.leading != 0)
+        pango_layout_set_spacing(e.layout, int(std::clamp(*fmt.leading, -1000.0, 1000.0) * PANGO_SCALE));
 
     std::string align = fmt.align.value_or("left");
     pango_layout_set_alignment(e.layout, alignmentOf(align));
     pango_layout_set_justify(e.layout, align == "justify");
-    double inner = std::max(0.0, f.boxWidth() - 2 * kGutter);
+    double inner = std::clamp(f.boxWidth() - 2 * kGutter, 0.0, 1e6);
+    if (!std::isfinite(inner)) inner = 0;
     e.dx = 0;
     if (f.wordWrap()) {
         pango_layout_set_width(e.layout, int(inner * PANGO_SCALE));
