@@ -1,6 +1,7 @@
 // The shell's classes by name: screens (given Main), overlays, the loading clip and the
 // timeline clips of their artwork.
 #include "platform/TimelineClip.h"
+#include "shell/Info.h"
 #include "shell/Main.h"
 #include "shell/Titel.h"
 
@@ -12,6 +13,12 @@ void registerShellClasses() {
         auto* main = dynamic_cast<Main*>(&app);
         if (!main) return nullptr;
         return std::make_shared<Titel>(*main);
+    });
+
+    reg.addAppClass("Info", [](DisplayObject& app) -> DisplayObjectPtr {
+        auto* main = dynamic_cast<Main*>(&app);
+        if (!main) return nullptr;
+        return std::make_shared<Info>(*main);
     });
 
     // Overlays: the plain one has no scripts (one frame), the first-start one stops at its marks.
@@ -31,6 +38,17 @@ void registerShellClasses() {
     // Title screen clips.
     for (const char* name : {"vimo_fla.Btn_SHARE_100", "vimo_fla.Subhead_vimo_99", "vimo_fla.Text_Play_98",
                              "vimo_fla.Text_Beat_97", "vimo_fla.Text_BeatMY_103"})
+        registerTimelineClass(name, {1});
+
+    // Info screen clips; the monster animation has no script and loops.
+    for (const char* name : {"vimo_fla.Btn_Sound_55", "vimo_fla.Btn_FX_56",
+                             "vimo_fla.Setzkasten_Einstellungen_JaNeinKreise_59",
+                             "vimo_fla.Setzkasten_Einstellungen_JaNeinSchirft_60",
+                             "vimo_fla.Setzkasten_Einstellungen_JaNeinSprachen_61",
+                             "vimo_fla.Setzkasten_Einstellungen_SwipeKreise_62", "vimo_fla.Info_RichtungCheck_82",
+                             "vimo_fla.Info_RichtungX_83", "vimo_fla.Info_RichtungTextDE_84",
+                             "vimo_fla.Info_RichtungTextEN_81", "vimo_fla.Info_RichtungTextRU_85",
+                             "vimo_fla.Info_RichtungTextTR_86"})
         registerTimelineClass(name, {1});
 
     // Panel clips.

@@ -1,0 +1,229 @@
+// The info and settings screen: layout per device, page taps through the scroller with
+// the tap tolerance, settings saved at once, language change, switches and links.
+#include <memory>
+#include <string>
+
+#include "ShellFixture.h"
+#include "platform/Config.h"
+#include "platform/Stage.h"
+#include "platform/system/Navigate.h"
+#include "services/GameCenterExample.h"
+#include "shell/Info.h"
+#include "shell/Sound_Klasse.h"
+#include "shell/Titel.h"
+
+namespace vimo {
+namespace {
+
+class InfoTest : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        urls = std::make_shared<RecordingUrlOpener>();
+        setUrlOpener(urls);
+    }
+    void TearDown() override {
+        setUrlOpener(nullptr);
+        ShellTest::TearDown();
+    }
+    // Start, wait for the title, go to the info screen and wait until it is shown.
+    Info& openInfo() {
+        Main& m = start();
+        rt.advance(1.0);
+        m.play_info();
+        rt.advance(1.0);
+        auto* info = dynamic_cast<Info*>(m.info_screen.get());
+        if (!info) throw std::runtime_error("no info screen");
+        sound->clearEvents();
+        return *info;
+    }
+    Point centreOf(const DisplayObject* o) {
+        Rectangle r = o->getBounds(&stage());
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    void tap(const DisplayObject* o) {
+        Point p = centreOf(o);
+        rt.pointerDown(p.x, p.y);
+        rt.tick();
+        rt.pointerUp(p.x, p.y);
+        rt.tick();
+    }
+    std::shared_ptr<RecordingUrlOpener> urls;
+};
+
+TEST_F(InfoTest, LayoutAndScrollerPerDevice) {
+    struct Case {
+        const char* profile;
+        int frame;
+        double x, y, h;
+        bool logoMoved;
+    };
+    for (Case c : {Case{"phone", 3, 0, 270, 765, true}, Case{"phone-wide", 3, 0, 270, 780, true},
+                   Case{"desktop", 1, 113, 288, 740, false}, Case{"tablet-wide", 1, 113, 288, 780, false}}) {
+        SCOPED_TRACE(c.profile);
+        TearDown();
+        SetUp();
+        useProfile(c.profile);
+        Info& info = openInfo();
+        EXPECT_EQ(info.currentFrame(), c.frame);
+        EXPECT_EQ(info.alpha(), 1);
+        ASSERT_NE(info._scroller, nullptr);
+        EXPECT_EQ(info._scroller->name(), "scroller");
+        EXPECT_EQ(info.getChildAt(info.numChildren() - 1), info._scroller.get());  // above the artwork
+        EXPECT_EQ(info._scroller->x(), c.x);
+        EXPECT_EQ(info._scroller->y(), c.y);
+        EXPECT_EQ(info._scroller->width(), 540);
+        EXPECT_EQ(info._scroller->height(), c.h);
+        EXPECT_EQ(info._content->currentFrame(), 2);  // German page
+        EXPECT_EQ(info.page("sprach_mc")->currentFrame(), 1);
+        EXPECT_EQ(*sound->lastVolumeOf("sound_loop") < 1.0, true);  // the title loop fades out for sound_info
+        MovieClip* logo = info.vimo_mc();
+        ASSERT_NE(logo, nullptr);
+        EXPECT_EQ(logo->scriptTransformed(), c.logoMoved);
+    }
+}
+
+TEST_F(InfoTest, PageButtonsSetSelectorsAndSaveAtOnce) {
+    struct Case {
+        const char* button;
+        const char* selector;
+        int frame;
+        const char* member;
+        int stored;
+    };
+    const Case cases[] = {
+        {"kids_btn", "kids_mc", 2, "kidsmode", 2},        {"eltern_btn", "kids_mc", 1, "kidsmode", 0},
+        {"schrift_2_btn", "schrift_mc", 2, "schrift", 1}, {"schrift_1_btn", "schrift_mc", 1, "schrift", 2},
+        {"swipe_invert_btn", "swipe_mc", 2, "swipe", 1},  {"swipe_normal_btn", "swipe_mc", 1, "swipe", 0},
+        {"brain_btn", "brain_mc", 2, "brain", 1},         {"normal_btn", "brain_mc", 1, "brain", 0},
+    };
+    Info& info = openInfo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        int clicks = sound->playCount("sound_button");
+        info.start_y = 0;
+        info.end_y = 0;
+        info.mouse_up(c.button);
+        EXPECT_EQ(info.page(c.selector)->currentFrame(), c.frame);
+        EXPECT_EQ(readSettings().get(c.member).toInt(), c.stored);
+        EXPECT_EQ(sound->playCount("sound_button"), clicks + 1);
+    }
+    EXPECT_FALSE(main->brain);
+    EXPECT_EQ(main->schrift, 2);
+}
+
+TEST_F(InfoTest, TapToleranceCountsOnlyVerticalMovement) {
+    Info& info = openInfo();
+    struct Case { int startY, endY, startX, endX; bool acts; };
+    for (Case c : {Case{0, -14, 0, 0, true}, Case{0, -15, 0, 0, false}, Case{-40, -26, 0, 0, true},
+                   Case{0, 0, 0, 300, true}, Case{-100, 100, 0, 0, true}}) {
+        main->kidsmode = 0;
+        info.page("kids_mc")->gotoAndStop(1);
+        info.start_x = c.startX;
+        info.end_x = c.endX;
+        info.start_y = c.startY;
+        info.end_y = c.endY;
+        info.mouse_up("kids_btn");
+        EXPECT_EQ(main->kidsmode, c.acts ? 2 : 0) << c.startY << " -> " << c.endY;
+    }
+    info.start_y = info.end_y = 0;
+    info.mouse_up("nothing_here");  // not a button: nothing
+    info.mouse_up("instance42");
+}
+
+TEST_F(InfoTest, AFingerTapOnThePageGoesThroughTheScroller) {
+    Info& info = openInfo();
+    MovieClip* kids = info.page("kids_btn");
+    ASSERT_NE(kids, nullptr);
+    tap(kids);
+    EXPECT_EQ(main->kidsmode, 2);
+    EXPECT_EQ(info.page("kids_mc")->currentFrame(), 2);
+
+    // A long drag scrolls the page and is no tap.
+    MovieClip* eltern = info.page("eltern_btn");
+    Point p = centreOf(eltern);
+    rt.pointerDown(p.x, p.y);
+    for (int i = 1; i <= 10; ++i) {
+        rt.tick();
+        rt.pointerMove(p.x, p.y - i * 30);
+    }
+    rt.pointerUp(p.x, p.y - 300);
+    rt.advance(1);
+    EXPECT_EQ(main->kidsmode, 2);
+}
+
+TEST_F(InfoTest, LanguageButtonsSaveReloadAndRebuild) {
+    struct Case { const char* button; int frame; int number; const char* file; };
+    for (Case c : {Case{"english_btn", 2, 1, "fragen_en.xml"}, Case{"turk_btn", 4, 4, "fragen_tr.xml"},
+                   Case{"schweden_btn", 5, 5, "fragen_sv.xml"}, Case{"franz_btn", 6, 6, "fragen_fr.xml"},
+                   Case{"deutsch_btn", 1, 2, "fragen_de.xml"}}) {
+        SCOPED_TRACE(c.button);
+        TearDown();
+        SetUp();
+        Info& info = openInfo();
+        std::weak_ptr<MovieClip> old = main->info_screen;
+        info.start_y = info.end_y = 0;
+        info.mouse_up(c.button);
+        EXPECT_EQ(main->sprache_nr, c.number);
+        EXPECT_EQ(main->temp_pfad, c.file);
+        EXPECT_EQ(readSettings().get("sprache_nr").toInt(), c.number);
+        EXPECT_EQ(main->info_screen, nullptr);  // removed at once
+        EXPECT_TRUE(old.expired());
+        EXPECT_FALSE(main->game_center->visible());
+        rt.advance(1.0);
+        auto* rebuilt = dynamic_cast<Info*>(main->info_screen.get());
+        ASSERT_NE(rebuilt, nullptr);
+        EXPECT_EQ(rebuilt->page("sprach_mc")->currentFrame(), c.frame);
+        EXPECT_EQ(rebuilt->_content->currentFrame(), c.number);
+        EXPECT_TRUE(main->xml_spielbereit);
+    }
+}
+
+TEST_F(InfoTest, MusicAndEffectSwitches) {
+    Info& info = openInfo();
+    tap(info.sound_btn());  // music off: click heard, music stops
+    EXPECT_FALSE(main->hg_sound_an);
+    EXPECT_EQ(info.sound_btn()->currentFrame(), 2);
+    EXPECT_FALSE(readSettings().get("hg_sound_an").toBoolean());
+    EXPECT_EQ(sound->playCount("sound_button"), 1);
+    EXPECT_FALSE(sound->isPlaying("sound_info"));
+    int infoPlays = sound->playCount("sound_info");
+    tap(info.sound_btn());  // on again: the last loop restarts
+    EXPECT_TRUE(main->hg_sound_an);
+    EXPECT_EQ(sound->playCount("sound_info"), infoPlays + 1);
+
+    rt.advance(0.5);      // earlier clicks have ended
+    tap(info.fx_btn());  // effects off: the click stops with the channel
+    EXPECT_FALSE(main->sound_fx_an);
+    EXPECT_EQ(info.fx_btn()->currentFrame(), 2);
+    EXPECT_FALSE(sound->isPlaying("sound_button"));
+    int clicks = sound->playCount("sound_button");
+    tap(info.fx_btn());  // on: the click was requested while effects were off
+    EXPECT_TRUE(main->sound_fx_an);
+    EXPECT_EQ(sound->playCount("sound_button"), clicks);
+    EXPECT_TRUE(readSettings().get("sound_fx_an").toBoolean());
+
+    tap(info.back_btn());
+    rt.advance(1.0);
+    EXPECT_NE(main->titel_screen, nullptr);
+    EXPECT_EQ(main->info_screen, nullptr);
+}
+
+TEST_F(InfoTest, LinksOpenAndStopTheThrow) {
+    Config::global().set("support_mail", "support@example.org");
+    Info& info = openInfo();
+    info.start_y = info.end_y = 0;
+    info.mouse_up("mail_btn");
+    ASSERT_EQ(urls->opened.size(), 1u);
+    EXPECT_EQ(urls->opened[0], "mailto:support@example.org?subject=Feedback: vimo! - v4.0.0&body=");
+    EXPECT_TRUE(info._scroller->scroll_block);
+    int clicks = sound->playCount("sound_button");
+    for (const char* b : {"web_btn", "kelo_btn", "rate_btn", "fb_btn", "twitter_btn", "privacy_btn"}) info.mouse_up(b);
+    EXPECT_EQ(urls->opened.size(), 7u);
+    EXPECT_EQ(urls->opened[1], Config::global().get("maker_web_site"));
+    EXPECT_EQ(urls->opened[3], openableUrl(Config::global().get("maker_store_page")));  // itms-apps → https
+    EXPECT_EQ(sound->playCount("sound_button"), clicks);  // links click nothing
+}
+
+} // namespace
+} // namespace vimo
