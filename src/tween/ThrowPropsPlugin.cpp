@@ -46,7 +46,12 @@ TweenPtr ThrowPropsPlugin::to(DisplayObject* target, const ThrowProps& props, Ca
     (void)overshootTolerance;
     auto plugin = std::make_shared<ThrowPropsPlugin>();
     plugin->props_ = props;
-    double slope = startSlope(ease);
+    // The throw decelerates evenly (a quadratic ease-out leaves at twice its average speed),
+    // so it starts with the thrown velocity and stops after v / resistance when nothing
+    // clamps it; the caller's ease would stretch a light flick over seconds.
+    (void)ease;
+    const EaseFn curve = &Quad::easeOut;
+    double slope = startSlope(curve);
     double duration = 0;
     if (target) {
         if (props.x) {
@@ -67,7 +72,7 @@ TweenPtr ThrowPropsPlugin::to(DisplayObject* target, const ThrowProps& props, Ca
 
     TweenVars vars;
     vars.plugin = plugin;
-    vars.ease = ease;
+    vars.ease = curve;
     vars.onUpdate = std::move(onUpdate);
     vars.onComplete = std::move(onComplete);
     return TweenMax::to(target, duration, std::move(vars));

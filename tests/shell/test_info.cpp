@@ -11,6 +11,7 @@
 #include "shell/Info.h"
 #include "shell/Sound_Klasse.h"
 #include "shell/Titel.h"
+#include "tween/TweenMax.h"
 
 namespace vimo {
 namespace {
@@ -176,6 +177,53 @@ TEST_F(InfoTest, LanguageButtonsSaveReloadAndRebuild) {
         EXPECT_EQ(rebuilt->page("sprach_mc")->currentFrame(), c.frame);
         EXPECT_EQ(rebuilt->_content->currentFrame(), c.number);
         EXPECT_TRUE(main->xml_spielbereit);
+    }
+}
+
+TEST_F(InfoTest, ALanguageFingerTapRebuildsTheScreenFromInsideTheScroller) {
+    // The screen goes away inside the scroller's own release handling; nothing may dangle.
+    for (bool releaseOutside : {false, true}) {
+        SCOPED_TRACE(releaseOutside ? "released outside the window" : "released on the button");
+        TearDown();
+        SetUp();
+        Info& info = openInfo();
+        MovieClip* english = info.page("english_btn");
+        ASSERT_NE(english, nullptr);
+        Point p = centreOf(english);
+        rt.pointerDown(p.x, p.y);
+        rt.tick();
+        rt.pointerMove(p.x, p.y + 4);
+        rt.tick();
+        if (releaseOutside) rt.pointerUp(-500, p.y + 4);
+        else rt.pointerUp(p.x, p.y + 4);
+        EXPECT_EQ(main->sprache_nr, 1);
+        EXPECT_EQ(main->info_screen, nullptr);
+        EXPECT_FALSE(stage().hasEventListener(MouseEvent::MOUSE_UP));
+        rt.advance(1.0);
+        ASSERT_NE(main->info_screen, nullptr);
+        EXPECT_EQ(dynamic_cast<Info*>(main->info_screen.get())->_content->currentFrame(), 1);
+    }
+}
+
+TEST_F(InfoTest, AFlickOnThePageStaysOnThePageAndSettlesSoon) {
+    Info& info = openInfo();
+    Sprite* holder = info._scroller->maskContentHolder();
+    ASSERT_NE(holder, nullptr);
+    double range = info._content->height() - info._scroller->height();
+    Point p = centreOf(info._scroller.get());
+    for (int direction : {-1, 1, -1}) {
+        rt.pointerDown(p.x, p.y);
+        for (int i = 1; i <= 4; ++i) {
+            rt.tick();
+            rt.pointerMove(p.x, p.y + direction * i * 40);
+        }
+        rt.pointerUp(p.x, p.y + direction * 160);
+        for (int f = 0; f < 90; ++f) {  // settles within 1.5 s
+            rt.tick();
+            EXPECT_GE(holder->y(), -range - 0.5);
+            EXPECT_LE(holder->y(), 0.5);
+        }
+        EXPECT_FALSE(TweenMax::isTweening(holder));
     }
 }
 

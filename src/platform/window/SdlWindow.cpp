@@ -92,6 +92,13 @@ bool SdlWindow::handleEvents(double waitMs) {
                 if (!focused_) { focused_ = true; rt_.activate(); }
             } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_HIDDEN ||
                        ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                if (mouseDown_ || touchFinger_ >= 0) {
+                    // A press that loses its window gets no release from the system: end it here.
+                    Point p = rt_.pointerStagePosition();
+                    mouseDown_ = false;
+                    touchFinger_ = -1;
+                    rt_.pointerUp(p.x, p.y);
+                }
                 if (focused_) { focused_ = false; rt_.deactivate(); }
             } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                        ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
