@@ -88,7 +88,7 @@ namespace {
 // Bounds of `o` and its subtree in o's own space.
 Rectangle ownSpaceBounds(const DisplayObject& o) {
     Rectangle r = o.contentBounds();
-    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o)) {
+    if (auto* c = o.asContainer()) {
         for (const auto& ch : c->children()) {
             Rectangle cb = ownSpaceBounds(*ch);
             if (!cb.isEmpty()) r = r.unite(ch->localMatrix().transformRect(cb));

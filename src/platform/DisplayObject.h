@@ -12,6 +12,7 @@
 namespace vimo {
 
 class DisplayObjectContainer;
+class MovieClip;
 class Stage;
 class DisplayObject;
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
@@ -82,6 +83,10 @@ public:
     virtual bool hitContent(double lx, double ly) const;
     // Interactive objects can be event targets.
     virtual bool isInteractive() const { return false; }
+    // Cheap kind tests for the per-frame walks (hit testing, playheads, bounds).
+    virtual DisplayObjectContainer* asContainer() { return nullptr; }
+    virtual const DisplayObjectContainer* asContainer() const { return nullptr; }
+    virtual MovieClip* asMovieClip() { return nullptr; }
 
     // Class name for logs and the debug tree.
     virtual std::string className() const { return "DisplayObject"; }

@@ -37,6 +37,8 @@ public:
     T* child(const std::string& name) const { return dynamic_cast<T*>(getChildByName(name)); }
 
     std::string className() const override { return "DisplayObjectContainer"; }
+    DisplayObjectContainer* asContainer() override { return this; }
+    const DisplayObjectContainer* asContainer() const override { return this; }
     void dispatchStageEvent(const char* type) override;
 
 protected:

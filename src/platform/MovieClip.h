@@ -22,6 +22,7 @@ public:
     explicit MovieClip(const std::string& symbolName);  // artwork from the library
     explicit MovieClip(std::shared_ptr<const SymbolDef> def);
     std::string className() const override { return symbolClass_.empty() ? "MovieClip" : symbolClass_; }
+    MovieClip* asMovieClip() override { return this; }
 
     int currentFrame() const { return current_; }
     int totalFrames() const { return def_ ? def_->totalFrames : 1; }

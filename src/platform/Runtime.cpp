@@ -100,11 +100,11 @@ void Runtime::dispatchEnterFrame() {
 
 namespace {
 void collectClips(DisplayObject* o, std::vector<std::shared_ptr<MovieClip>>& out) {
-    if (auto* mc = dynamic_cast<MovieClip*>(o)) {
-        auto sp = std::dynamic_pointer_cast<MovieClip>(mc->weak_from_this().lock());
-        if (sp) out.push_back(std::move(sp));
+    if (MovieClip* mc = o->asMovieClip()) {
+        // Shares ownership with the display list's pointer to the same object.
+        if (auto owner = mc->weak_from_this().lock()) out.push_back(std::shared_ptr<MovieClip>(owner, mc));
     }
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(o))
+    if (auto* c = o->asContainer())
         for (const auto& ch : c->children()) collectClips(ch.get(), out);
 }
 } // namespace
@@ -115,7 +115,14 @@ void Runtime::advancePlayheads() {
     collectClips(stage_.get(), clips);
     for (auto& mc : clips) {
         if (mc->stage() != stage_.get()) continue;  // removed by an earlier script this frame
-        guarded("timeline of " + mc->debugName(), [&] { mc->advanceTimeline(); });
+        // Inline guard: naming the clip costs a string, so only a failure pays for it.
+        try {
+            mc->advanceTimeline();
+        } catch (const std::exception& e) {
+            trace("Error in timeline of " + mc->debugName() + ": " + e.what());
+        } catch (...) {
+            trace("Error in timeline of " + mc->debugName());
+        }
     }
 }
 
@@ -182,7 +189,7 @@ Hit hitObject(DisplayObject* o, const Matrix& parentM, Point p) {
     Point lp = m.inverted().apply(p.x, p.y);
     if (o->hasClipRect() && !o->clipRect().contains(lp.x, lp.y)) return {};
     bool claimed = false;
-    if (auto* c = dynamic_cast<DisplayObjectContainer*>(o)) {
+    if (auto* c = o->asContainer()) {
         const auto& kids = c->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             Hit h = hitObject(it->get(), m, p);
@@ -195,8 +202,8 @@ Hit hitObject(DisplayObject* o, const Matrix& parentM, Point p) {
     if (!claimed && !o->hitContent(lp.x, lp.y)) return {};
     // Content that cannot be a target itself passes the hit to its nearest enabled ancestor.
     if (o->isInteractive()) {
-        auto* io = dynamic_cast<InteractiveObject*>(o);
-        if (io && io->mouseEnabled()) return {true, io};
+        auto* io = static_cast<InteractiveObject*>(o);  // only InteractiveObjects answer true
+        if (io->mouseEnabled()) return {true, io};
     }
     return {true, nullptr};
 }
