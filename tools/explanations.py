@@ -51,7 +51,18 @@ def card_kind(bild):
 class Card:
     """What the explanation reads about one card of one catalogue."""
 
-    def __init__(self, lang, theme, frage, beg, attrs, texte):
+    def __init__(self, lang, theme, frage, beg, attrs, texte, blank=None):
+        if blank is not None:
+            # Probe rendering: every empty value shows up as `blank`, so a checker can see where it lands.
+            def fill(value):
+                return value if value.strip() else blank
+            beg = fill(beg)
+            attrs = {k: (v if k in ("bild_name", "flag", "id") else fill(v)) for k, v in attrs.items()}
+            for key in ("text_name", "artikel", "zahl_name", "en_name"):
+                attrs.setdefault(key, blank)
+            texte = {k: fill(v) for k, v in texte.items()}
+            for key in ("ist_richtig", "ist_falsch", "aber_nicht", "aber_doch", "passt_nicht", "stimmt_doch"):
+                texte.setdefault(key, blank)
         self.lang = lang
         self.theme = theme
         self.frage = frage            # with "--" turned into line feeds
@@ -626,11 +637,11 @@ def playable_themes(lang, themes, n, nb):
     return [k for k in sorted(themes) if k <= top]
 
 
-def cards_of(lang, texte, themes, n, nb):
+def cards_of(lang, texte, themes, n, nb, blank=None):
     for number in playable_themes(lang, themes, n, nb):
         frage, beg, cards = themes[number]
         for attrs in sorted(cards, key=lambda p: _int(p.get("id"))):
-            yield Card(lang, number, frage, beg, attrs, texte)
+            yield Card(lang, number, frage, beg, attrs, texte, blank)
 
 
 def _int(value):
@@ -649,11 +660,12 @@ def renderings(card):
         yield "wrong_yes", explain(card, "yes")
 
 
-def all_rows(folder, langs=EXPLAINED):
+def all_rows(folder, langs=EXPLAINED, blank=None):
+    """Every explanation a player of these languages can meet, as table rows."""
     rows = []
     for lang in langs:
         texte, themes, n, nb = read_catalogue(os.path.join(folder, "fragen_%s.xml" % lang), lang)
-        for card in cards_of(lang, texte, themes, n, nb):
+        for card in cards_of(lang, texte, themes, n, nb, blank):
             for ending, ex in renderings(card):
                 rows.append({"lang": lang, "theme": card.theme, "card": _int(card.id), "ending": ending,
                              "flag": card.flag, "form": ex.form, "variant": ex.variant, "text": ex.text})
