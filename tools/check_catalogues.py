@@ -299,6 +299,8 @@ def check_theme(cat, th, r):
                 r.error(cw, "bild_name %r is not a picture symbol" % bild)
             if lang in EN_NAME_LANGS and c.get("en_name", "").strip() == "":
                 r.error(cw, "picture card without en_name (the explanation quotes it)")
+            elif lang in EN_NAME_LANGS:
+                check_picture_flag(cw, th, c, lang, r)
         artikel = c.get("artikel", "")
         if lang in ("en", "de") and artikel and (artikel != artikel.lstrip() or not artikel.endswith(" ")
                                                  or artikel.endswith("  ")):
@@ -319,6 +321,18 @@ def check_theme(cat, th, r):
         r.error(where, "the marker 'NICHT ' belongs to picture and calculation themes only")
     if th.kind == "text":
         check_text_beg(cat, th, where, r)
+
+
+def check_picture_flag(cw, th, c, lang, r):
+    """The card's flag follows from whether its text names the picture (en_name)."""
+    matches = c.get("text_name", "").strip().lower() == c.get("en_name", "").strip().lower()
+    # The Turkish picture themes carry the marker on the side that asks whether the picture matches.
+    asks_mismatch = th.negated != (lang == "tr")
+    expected = matches != asks_mismatch
+    if c.get("flag") in ("true", "false") and (c.get("flag") == "true") != expected:
+        r.error(cw, "flag %s is wrong: the text %r %s the picture (%s), and the theme asks whether it %s"
+                % (c.get("flag"), c.get("text_name"), "names" if matches else "does not name", c.get("en_name"),
+                   "does NOT match" if asks_mismatch else "matches"))
 
 
 def check_calc_card(cw, th, c, r):

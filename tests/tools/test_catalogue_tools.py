@@ -178,6 +178,8 @@ class Checker(unittest.TestCase):
             ("en", 'beg="ball or bowl game"', 'beg="a ball game"',
              r"no card reaches the sentence form 'en timeout S3'"),
             ("en", 'beg="hot"', 'beg="hot!"', r"punctuation '!\?'"),
+            ("en", 'text_name="sun" flag="true" bild_name="Sonne"', 'text_name="sun" flag="false" bild_name="Sonne"',
+             r"flag false is wrong: the text 'sun' names the picture"),
         ]
         for lang, old, new, expected in cases:
             with self.subTest(expected=expected):
