@@ -10,6 +10,15 @@ either), 1 otherwise, 2 for bad usage.
 Errors are things the game turns into wrong or broken cards or
 explanations; warnings are things worth a look (long texts, wording
 pitfalls of the explanation sentences).
+
+Besides the structure of themes and cards, the checker renders the
+game-over explanation of every card a player can meet, in German,
+English, Russian and Turkish, after a time-out and after the wrong
+verdict (tools/explanations.py), and fails on a sentence form that no
+card reaches, an empty quoted value, a doubled word, clashing
+punctuation or a Turkish picture marker on the wrong side. With the
+default folder it also checks that tests/game/explanation_forms.tsv,
+one example per sentence form, matches the catalogues.
 """
 
 import os
@@ -18,7 +27,17 @@ import sys
 import xml.etree.ElementTree as ET
 from fractions import Fraction
 
-LANGS = ("en", "de", "ru", "tr", "sv", "fr")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import explanations
+
+
+def language_codes():
+    """Catalogue language codes, in the order of the game's language numbers."""
+    return ("en", "de", "ru", "tr", "sv", "fr")
+
+
+LANGS = language_codes()
 # Languages whose game-over explanation quotes the picture's en_name.
 EN_NAME_LANGS = ("en", "ru", "tr")
 KEYS = ("anzahl_fragen", "anzahl_fragen_brain", "ist_richtig", "ist_falsch",
@@ -31,7 +50,7 @@ OBJECT_PICTURES = {
     "Blau", "Braun", "Gelb", "Grau", "Gruen", "Orange", "Rosa", "Rot", "Schwarz", "Weiss",
 }
 NUMBER_PICTURES = {"Zahl_%d" % i for i in list(range(1, 31)) + [222]}
-MARKER = "NICHT "
+MARKER = explanations.MARKER
 # The Russian explanation picks its sentences by these theme numbers.
 RU_FIXED = {9: "hot", 10: "sweet", 11: "drink", 12: "eat", 20: "not an animal"}
 CARD_TEXT_SOFT_LIMIT = 14   # the card font steps down again at 15 characters
@@ -114,12 +133,7 @@ def evaluate(expr):
     return value
 
 
-def card_kind(bild):
-    if bild == "":
-        return "text"
-    if "Zahl_" in bild:
-        return "calc"
-    return "picture"
+card_kind = explanations.card_kind
 
 
 class Theme:
@@ -285,6 +299,8 @@ def check_theme(cat, th, r):
                 r.error(cw, "bild_name %r is not a picture symbol" % bild)
             if lang in EN_NAME_LANGS and c.get("en_name", "").strip() == "":
                 r.error(cw, "picture card without en_name (the explanation quotes it)")
+            elif lang in EN_NAME_LANGS:
+                check_picture_flag(cw, th, c, lang, r)
         artikel = c.get("artikel", "")
         if lang in ("en", "de") and artikel and (artikel != artikel.lstrip() or not artikel.endswith(" ")
                                                  or artikel.endswith("  ")):
@@ -305,6 +321,18 @@ def check_theme(cat, th, r):
         r.error(where, "the marker 'NICHT ' belongs to picture and calculation themes only")
     if th.kind == "text":
         check_text_beg(cat, th, where, r)
+
+
+def check_picture_flag(cw, th, c, lang, r):
+    """The card's flag follows from whether its text names the picture (en_name)."""
+    matches = c.get("text_name", "").strip().lower() == c.get("en_name", "").strip().lower()
+    # The Turkish picture themes carry the marker on the side that asks whether the picture matches.
+    asks_mismatch = th.negated != (lang == "tr")
+    expected = matches != asks_mismatch
+    if c.get("flag") in ("true", "false") and (c.get("flag") == "true") != expected:
+        r.error(cw, "flag %s is wrong: the text %r %s the picture (%s), and the theme asks whether it %s"
+                % (c.get("flag"), c.get("text_name"), "names" if matches else "does not name", c.get("en_name"),
+                   "does NOT match" if asks_mismatch else "matches"))
 
 
 def check_calc_card(cw, th, c, r):
@@ -340,19 +368,23 @@ def check_text_beg(cat, th, where, r):
             r.warn(where, "beg %r: only the exact word 'sweet' takes the taste sentences" % beg)
     elif cat.lang == "ru":
         if beg == "sweet":
-            r.error(where, "Russian beg 'sweet' takes a time-out sentence without a blank before 'имеет'")
+            r.error(where, "Russian beg 'sweet' takes a time-out sentence without a blank before 'имеет' "
+                    "and quotes the English word after a wrong verdict")
         if "животное" in beg:
             r.error(where, "Russian beg with 'животное' ends every wrong verdict with the same claim, "
                     "false for half the cards; use e.g. 'является животным'")
-        if "сладкое" in beg and th.number != 10:
-            r.error(where, "Russian beg with 'сладкое' turns the question into the taste question")
-        if th.number == 10 and "сладкое" not in beg:
-            r.warn(where, "Russian theme 10 reads best with 'сладкое' in beg")
-        if th.number not in RU_FIXED and re.match(r"(?i)не\b", beg):
+        if "сладкое" in beg and "сладк" not in (th.frage or ""):
+            r.error(where, "Russian beg with 'сладкое' turns the wrong-verdict text into the taste question")
+        playable = cat.n is not None and th.number <= cat.n
+        if playable and th.number not in RU_FIXED and re.match(r"(?i)не\b", beg):
             r.error(where, "negated Russian beg %r reads 'не не ...' after a wrong yes" % beg)
     elif cat.lang == "tr":
         if "cadılar bayramı" in beg and not beg.startswith(" "):
-            r.warn(where, "Turkish beg with 'cadılar bayramı' is joined to the statement without a blank")
+            r.error(where, "Turkish beg with 'cadılar bayramı' is joined to the statement without a blank")
+        if "cadılar bayramı" not in beg and "adılar" in beg:
+            r.warn(where, "Turkish beg %r: the explanation looks for lower-case 'cadılar bayramı'" % beg)
+    if cat.lang in explanations.EXPLAINED and beg.strip() == "":
+        r.error(where, "text theme without beg: the explanation quotes it")
 
 
 def check_file(cat, r):
@@ -418,16 +450,19 @@ def check_across(cats, r):
                 r.error("%s thema_%d" % (cat.name, number), "%s theme, %s in the other files" % (th.kind, kind))
         same = [(c, t) for c, t in zip(present, themes) if t.kind == kind]
         if kind in ("picture", "calc"):
-            negated = majority([t.negated for _, t in same])
+            # The Turkish picture sentences pair the marker the other way round: a theme asking
+            # whether the picture matches carries "NICHT " there and nowhere else.
+            def flipped(cat):
+                return cat.lang == "tr" and kind == "picture"
+            negated = majority([t.negated != flipped(c) for c, t in same])
             for cat, th in same:
-                if th.negated != negated:
-                    msg = "marker 'NICHT ' %s here, %s in the other files" % (
-                        "set" if th.negated else "not set", "set" if negated else "not set")
-                    if cat.lang == "tr" and kind == "picture":
-                        # The Turkish picture sentences pair the marker the other way round.
-                        r.warn("%s thema_%d" % (cat.name, number), msg + " (Turkish picture wording)")
-                    else:
-                        r.error("%s thema_%d" % (cat.name, number), msg)
+                if (th.negated != flipped(cat)) != negated:
+                    expected = negated != flipped(cat)
+                    r.error("%s thema_%d" % (cat.name, number),
+                            "marker 'NICHT ' %s here, but this theme %s%s" % (
+                                "set" if th.negated else "not set",
+                                "needs it" if expected else "must not carry it",
+                                " (Turkish picture wording pairs it the other way round)" if flipped(cat) else ""))
         size = majority([len(t.cards) for _, t in same])
         for cat, th in same:
             if len(th.cards) != size:
@@ -442,6 +477,108 @@ def check_across(cats, r):
                     if card.get(attr) != expected:
                         r.error("%s thema_%d card %d" % (cat.name, number, cid),
                                 "%s %r, %r in the other files" % (attr, card.get(attr), expected))
+
+
+# ---------------------------------------------------------------- explanations
+
+PROBE = "\x00"
+# An empty value where the sentence quotes something: '' or () or a word missing between blanks.
+EMPTY_VALUE = re.compile(r"['(‘’]\s*\x00\s*['’)]| \x00 | \x00\s*[.,!?]")
+DOUBLED_WORD = re.compile(r"\b(\w+)\s+\1\b", re.IGNORECASE)
+EN_ARTICLES = re.compile(r"\b(a|an) (a|an|the)\b")
+PUNCTUATION_RUN = re.compile(r"[.!?,;:]{2,}")
+# Double blanks that the fixed sentences themselves hold.
+FIXED_DOUBLE_BLANKS = {"ru": ("'  ",), "tr": (" resmini  ",)}
+FORMS_TABLE = os.path.join("tests", "game", "explanation_forms.tsv")
+
+
+def sentence_faults(lang, text):
+    """What reads wrong in one rendered explanation, judged on the text alone."""
+    faults = []
+    match = DOUBLED_WORD.search(text)
+    if match:
+        faults.append("doubled word %r" % match.group(0))
+    if lang == "en":
+        match = EN_ARTICLES.search(text)
+        if match:
+            faults.append("article clash %r" % match.group(0))
+    for run in PUNCTUATION_RUN.findall(text):
+        if run != "...":
+            faults.append("punctuation %r" % run)
+    if re.search(r"\s[,!?]|\s\.(?!\.\.)", text):
+        faults.append("blank before punctuation")
+    rest = text
+    for fixed in FIXED_DOUBLE_BLANKS.get(lang, ()):
+        rest = rest.replace(fixed, fixed.replace("  ", " "))
+    if "  " in rest:
+        faults.append("double blank")
+    if lang != "de" and explanations.MARKER.strip() in text:
+        faults.append("the marker 'NICHT' is shown")
+    if "--" in text:
+        faults.append("'--' is shown")
+    return faults
+
+
+def check_explanations(folder, r):
+    """Renders every playable card's explanation; returns the rows, or None when it cannot."""
+    try:
+        rows = explanations.all_rows(folder)
+        probes = explanations.all_rows(folder, blank=PROBE)
+    except (OSError, ET.ParseError) as e:
+        r.error("explanations", "cannot render: %s" % e)
+        return None
+    for row, probe in zip(rows, probes):
+        where = "fragen_%s.xml thema_%d card %d %s" % (row["lang"], row["theme"], row["card"], row["ending"])
+        faults = sentence_faults(row["lang"], row["text"])
+        if EMPTY_VALUE.search(probe["text"]):
+            faults.append("an empty value is quoted")
+        for fault in faults:
+            r.error(where, "%s in %r" % (fault, row["text"]))
+    reached = {row["form"] for row in rows}
+    for lang in explanations.EXPLAINED:
+        for form in explanations.FORMS[lang]:
+            if form not in reached and form not in explanations.UNREACHABLE:
+                r.error("fragen_%s.xml" % lang, "no card reaches the sentence form %r" % form)
+    for form in sorted(reached - {f for forms in explanations.FORMS.values() for f in forms}):
+        r.error("explanations", "unlisted sentence form %r" % form)
+    return rows
+
+
+def check_forms_table(root, rows, r):
+    """The table of one example per sentence form, which the game's test reads, must be current."""
+    path = os.path.join(root, FORMS_TABLE)
+    expected = explanations.to_tsv(explanations.form_examples(rows))
+    try:
+        with open(path, encoding="utf-8") as f:
+            current = f.read()
+    except OSError:
+        current = None
+    if current != expected:
+        r.error(FORMS_TABLE, "out of date; regenerate it with "
+                "'tools/explanations.py --forms > %s'" % FORMS_TABLE)
+
+
+def coverage_report(rows):
+    lines = []
+    by_lang = {}
+    for row in rows:
+        by_lang.setdefault(row["lang"], []).append(row)
+    for lang in explanations.EXPLAINED:
+        mine = by_lang.get(lang, [])
+        forms = explanations.FORMS[lang]
+        reached = {row["form"] for row in mine}
+        wanted = [f for f in forms if f not in explanations.UNREACHABLE]
+        got = [f for f in wanted if f in reached]
+        variants = sorted({"%s (%s)" % (row["form"], row["variant"]) for row in mine if row["variant"]})
+        lines.append("explanations %s: %d texts, %d of %d sentence forms reached%s"
+                     % (lang, len(mine), len(got), len(wanted),
+                        " - every form reached" if len(got) == len(wanted) else ""))
+        if variants:
+            lines.append("  branches: " + ", ".join(variants))
+        for form in forms:
+            if form in explanations.UNREACHABLE:
+                lines.append("  left out on purpose: %s: %s" % (form, explanations.UNREACHABLE[form]))
+    return lines
 
 
 def theme_listing(cat):
@@ -471,14 +608,20 @@ def main(argv):
         if cat.ok:
             check_file(cat, r)
     ready = [c for c in cats if c.ok]
+    rows = None
     if len(ready) == len(cats):
         check_across(ready, r)
+        rows = check_explanations(folder, r)
+        if rows is not None and not args:
+            check_forms_table(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), rows, r)
 
     quiet = "--quiet" in opts
     if not quiet:
         for cat in ready:
             print("%s: %d themes (anzahl_fragen %s, anzahl_fragen_brain %s), %s cards per theme"
                   % (cat.name, len(cat.themes), cat.n, cat.nb, cat.m))
+        if rows is not None:
+            print("\n".join(coverage_report(rows)))
         if "--list" in opts and ready:
             en = next((c for c in ready if c.lang == "en"), ready[0])
             print("themes (%s): number, mode, kind, true/false cards, question" % en.name)
