@@ -297,6 +297,10 @@ std::vector<BrokenCase> brokenCases() {
         {"missing art file", symbolS(R"(<shape art="ui/nope.svg"/>)"), "missing art file 'ui/nope.svg'",
          childrenOfS(1)},
         {"broken svg file", symbolS(R"(<shape art="bad.svg"/>)"), "broken SVG 'bad.svg'", childrenOfS(1)},
+        {"svg file with a DOCTYPE", symbolS(R"(<shape art="doctype.svg"/>)"),
+         "broken SVG 'doctype.svg': has a DOCTYPE", childrenOfS(1)},
+        {"compressed svg file", symbolS(R"(<shape art="packed.svgz"/>)"),
+         "broken SVG 'packed.svgz': not plain XML text", childrenOfS(1)},
         {"svg without size", symbolS(R"(<shape><svg xmlns="http://www.w3.org/2000/svg" width="huge"/></shape>)"),
          "broken inline SVG: no usable width/height or viewBox; shape dropped", childrenOfS(1)},
         {"shape without art", symbolS(R"(<shape x="1"/>)"), "<shape> without art", childrenOfS(1)},
@@ -346,6 +350,9 @@ std::vector<BrokenCase> brokenCases() {
 
 TEST_F(LibraryLoaderTest, BrokenEntriesAreReportedAndTheRestLoads) {
     dir.writeArt("bad.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect</svg>");
+    dir.writeArt("doctype.svg", "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>"
+                                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">&a;</svg>");
+    dir.writeArt("packed.svgz", std::string("\x1f\x8b\x08\x00", 4));
     dir.writeLibrary("a_good.xml", "<library>\n<symbol name=\"Good\" frames=\"4\"><text name=\"g\">g</text></symbol>\n</library>");
     for (const BrokenCase& c : brokenCases()) {
         SCOPED_TRACE(c.what);
