@@ -1,5 +1,6 @@
 // Symbol library files: what a good file loads into, how instances built from it
 // behave, and how every kind of broken entry is reported and skipped.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/MovieClip.h"
 #include "platform/TextField.h"
 #include "platform/library/LibraryLoader.h"
+#include "platform/net/Assets.h"
 
 namespace vimo {
 namespace {
@@ -388,14 +390,23 @@ TEST_F(LibraryLoaderTest, TruncatedFilesNeverCrash) {
     }
 }
 
-TEST(LibraryPaths, DefaultFoldersFollowTheAssetsVariable) {
+TEST(LibraryPaths, DefaultFoldersFollowTheContentRoot) {
     const char* old = std::getenv("VIMO_ASSETS_DIR");
     std::string saved = old ? old : "";
     setenv("VIMO_ASSETS_DIR", "/opt/vimo/assets", 1);
     EXPECT_EQ(defaultLibraryDir(), "/opt/vimo/assets/library");
     EXPECT_EQ(defaultArtDir(), "/opt/vimo/assets/art");
+    setAssetsDirectoryOverride("/media/copy/assets");  // --assets wins over the environment
+    EXPECT_EQ(defaultLibraryDir(), "/media/copy/assets/library");
+    EXPECT_EQ(defaultArtDir(), "/media/copy/assets/art");
+    setAssetsDirectoryOverride(std::nullopt);
     unsetenv("VIMO_ASSETS_DIR");
-    EXPECT_EQ(defaultLibraryDir(), std::string(VIMO_SOURCE_ASSETS) + "/library");
+    // Without either, the content that came with the program: the build tree's folder.
+    std::error_code ec;
+    std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "assets";
+    EXPECT_EQ(assetsDirectory(), beside.string());
+    EXPECT_EQ(defaultLibraryDir(), beside.string() + "/library");
+    EXPECT_TRUE(std::filesystem::is_directory(beside / "sounds"));
     if (old) setenv("VIMO_ASSETS_DIR", saved.c_str(), 1);
 }
 
