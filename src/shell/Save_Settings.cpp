@@ -51,7 +51,7 @@ Value Save_Settings::getData(const File& file, bool* unreadable) const {
     FileStream fs;
     try {
         fs.open(file, FileMode::READ);
-    } catch (const FileError& ex) {
+    } catch (const std::exception& ex) {
         trace("Settings file " + file.nativePath() + " cannot be read (" + ex.what() + "); it is left as it is");
         if (unreadable) *unreadable = true;
         return Value::null();
@@ -60,7 +60,7 @@ Value Save_Settings::getData(const File& file, bool* unreadable) const {
     std::string damage;
     try {
         v = fs.readObject();
-    } catch (const FileError& ex) {
+    } catch (const std::exception& ex) {
         damage = ex.what();
     }
     fs.close();
