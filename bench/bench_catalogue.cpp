@@ -135,4 +135,21 @@ void BM_CatalogueParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueParseOnly)->Unit(benchmark::kMillisecond);
 
+// One element with n attributes: the check for repeated names must grow like n log n.
+void BM_ParseElementWithManyAttributes(benchmark::State& state) {
+    std::string text = "<fragen><texte";
+    for (int64_t i = 0; i < state.range(0); ++i) text += " a" + std::to_string(i) + "=\"x\"";
+    text += "/></fragen>";
+    for (auto _ : state) {
+        vimo::XmlParseResult r = vimo::XmlDocument::parse(text);
+        benchmark::DoNotOptimize(r.ok());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseElementWithManyAttributes)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
 } // namespace

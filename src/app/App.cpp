@@ -32,6 +32,7 @@ App::~App() {
 
 bool App::start() {
     if (opts_.assets) setAssetsDirectoryOverride(*opts_.assets);
+    trace("Content: " + assetsDirectory());
     if (opts_.documents) File::setDocumentsDirectoryOverride(*opts_.documents);
     Capabilities::setLanguageOverride(opts_.language);
     auto profile = DeviceProfile::find(opts_.profile);

@@ -27,23 +27,64 @@ File Save_Settings::getFile(const std::string& name, const std::string& extensio
 
 File Save_Settings::settingsFile() const { return getFile("sprache", "dat", "marobrenk/games/vimo"); }
 
-Value Save_Settings::getData(const File& file) const {
+namespace {
+
+// Records are anonymous and dynamic. One written with sealed traits would refuse every
+// member the store adds, so all its members become dynamic before the store touches it.
+void openUp(const Value& record) {
+    auto object = record.objectData();
+    if (!object) return;
+    if (object->className.empty() && !object->sealed.empty()) {
+        Members all = std::move(object->sealed);
+        object->sealed.clear();
+        for (auto& member : object->members) all.push_back(std::move(member));
+        object->members = std::move(all);
+    }
+    object->dynamic = true;
+}
+
+} // namespace
+
+Value Save_Settings::getData(const File& file, bool* unreadable) const {
+    if (unreadable) *unreadable = false;
     if (!file.exists()) return Value::null();
+    FileStream fs;
     try {
-        FileStream fs;
         fs.open(file, FileMode::READ);
-        Value v = fs.readObject();
-        fs.close();
-        if (v.isNullish()) return Value::null();
-        if (!v.isObject()) {
-            trace("Settings file " + file.nativePath() + " holds no record; using defaults");
-            return Value::null();
-        }
-        return v;
     } catch (const std::exception& ex) {
-        trace("Settings file " + file.nativePath() + " cannot be read (" + ex.what() + "); using defaults");
+        trace("Settings file " + file.nativePath() + " cannot be read (" + ex.what() + "); it is left as it is");
+        if (unreadable) *unreadable = true;
         return Value::null();
     }
+    Value v;
+    std::string damage;
+    try {
+        v = fs.readObject();
+    } catch (const std::exception& ex) {
+        damage = ex.what();
+    }
+    fs.close();
+    if (damage.empty() && v.isNullish()) return Value::null();
+    if (damage.empty() && !v.isObject()) damage = "it holds no record";
+    if (!damage.empty()) {
+        if (!moveAside(file, damage) && unreadable) *unreadable = true;
+        return Value::null();
+    }
+    openUp(v);
+    return v;
+}
+
+bool Save_Settings::moveAside(const File& file, const std::string& why) const {
+    File aside(file.nativePath() + ".damaged");
+    std::string error = file.moveTo(aside);
+    if (!error.empty()) {
+        trace("Settings file " + file.nativePath() + " does not decode (" + why + ") and cannot be moved aside (" +
+              error + "); it is left as it is");
+        return false;
+    }
+    trace("Settings file " + file.nativePath() + " does not decode (" + why + "); moved to " + aside.nativePath() +
+          ", using defaults");
+    return true;
 }
 
 bool Save_Settings::saveData(const Value& record, const File& file) const {
@@ -88,7 +129,8 @@ Value Save_Settings::fullRecord() const {
 
 void Save_Settings::datenLesen() {
     File file = settingsFile();
-    Value record = getData(file);
+    FileStream::removeStaleTemporaries(file);
+    Value record = getData(file, &fileLeftAlone_);
     int systemLanguage = systemLanguageNumber();
     if (!record.isNull()) {
         spiel_score = record.get("spiel_score").toInt();
@@ -113,7 +155,10 @@ void Save_Settings::datenLesen() {
         sprache_nr = systemLanguage;
         record = fullRecord();
     }
-    saveData(record, file);
+    if (fileLeftAlone_)
+        trace("Settings stay in memory for this run; " + file.nativePath() + " is not written");
+    else
+        saveData(record, file);
 
     main_class.best_score = spiel_score;
     main_class.sound_fx_an = sound_fx_an;
@@ -134,7 +179,8 @@ void Save_Settings::land_set() {
 
 void Save_Settings::datenSichern() {
     File file = settingsFile();
-    Value record = getData(file);
+    bool unreadable = fileLeftAlone_;
+    Value record = unreadable ? Value::null() : getData(file, &unreadable);
     if (!record.isNull()) {
         trace("data exists");
         writeFields(record);  // members of other names stay
@@ -144,7 +190,10 @@ void Save_Settings::datenSichern() {
     }
     main_class.sprache_nr = sprache_nr;
     land_set();
-    saveData(record, file);
+    if (unreadable)
+        trace("Settings kept in memory; " + file.nativePath() + " could not be read and is not written");
+    else
+        saveData(record, file);
     main_class.best_score = spiel_score;
     main_class.swipe = swipe;
     main_class.brain = brain;

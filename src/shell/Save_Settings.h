@@ -2,6 +2,11 @@
 // The settings store: one AMF3 record in "<documents>/marobrenk/games/vimo/sprache.dat",
 // read once at start-up (or created), mirrored into Main, and rewritten whole by a
 // read-modify-write at every change.
+//
+// A file that does not decode is moved aside to "sprache.dat.damaged" before the
+// defaults replace it. A file that is there but cannot be read (no permission, an I/O
+// error, a FIFO or folder in its place) is never written: the settings then live in
+// memory for the run.
 #include <string>
 
 #include "platform/MovieClip.h"
@@ -41,9 +46,10 @@ public:
 
     File getFile(const std::string& name, const std::string& extension, const std::string& folder,
                  const File* base = nullptr) const;
-    // The stored record; null when there is none. A file that cannot be decoded, or that
-    // holds something other than a record, reads as none (and is logged).
-    Value getData(const File& file) const;
+    // The stored record; null when there is none. A file that does not decode, or that
+    // holds something other than a record, is moved aside and reads as none. A file that
+    // cannot be read reads as none with `unreadable` set, and is left as it is.
+    Value getData(const File& file, bool* unreadable = nullptr) const;
     // False when the write failed (logged; the old file stays).
     bool saveData(const Value& record, const File& file) const;
 
@@ -52,9 +58,14 @@ public:
 
 private:
     File settingsFile() const;
+    // Moves a file that does not decode to "<name>.damaged"; false (logged) when it stays.
+    bool moveAside(const File& file, const std::string& why) const;
     // The eight members from the store's fields; others in the record are left alone.
     void writeFields(Value& record) const;
     Value fullRecord() const;
+
+    // The start-up read could not read the file: saves leave it alone for this run.
+    bool fileLeftAlone_ = false;
 };
 
 } // namespace vimo

@@ -1,5 +1,6 @@
 // Symbol library files: what a good file loads into, how instances built from it
 // behave, and how every kind of broken entry is reported and skipped.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/MovieClip.h"
 #include "platform/TextField.h"
 #include "platform/library/LibraryLoader.h"
+#include "platform/net/Assets.h"
 
 namespace vimo {
 namespace {
@@ -297,6 +299,10 @@ std::vector<BrokenCase> brokenCases() {
         {"missing art file", symbolS(R"(<shape art="ui/nope.svg"/>)"), "missing art file 'ui/nope.svg'",
          childrenOfS(1)},
         {"broken svg file", symbolS(R"(<shape art="bad.svg"/>)"), "broken SVG 'bad.svg'", childrenOfS(1)},
+        {"svg file with a DOCTYPE", symbolS(R"(<shape art="doctype.svg"/>)"),
+         "broken SVG 'doctype.svg': has a DOCTYPE", childrenOfS(1)},
+        {"compressed svg file", symbolS(R"(<shape art="packed.svgz"/>)"),
+         "broken SVG 'packed.svgz': not plain XML text", childrenOfS(1)},
         {"svg without size", symbolS(R"(<shape><svg xmlns="http://www.w3.org/2000/svg" width="huge"/></shape>)"),
          "broken inline SVG: no usable width/height or viewBox; shape dropped", childrenOfS(1)},
         {"shape without art", symbolS(R"(<shape x="1"/>)"), "<shape> without art", childrenOfS(1)},
@@ -346,6 +352,9 @@ std::vector<BrokenCase> brokenCases() {
 
 TEST_F(LibraryLoaderTest, BrokenEntriesAreReportedAndTheRestLoads) {
     dir.writeArt("bad.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\"><rect</svg>");
+    dir.writeArt("doctype.svg", "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>"
+                                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">&a;</svg>");
+    dir.writeArt("packed.svgz", std::string("\x1f\x8b\x08\x00", 4));
     dir.writeLibrary("a_good.xml", "<library>\n<symbol name=\"Good\" frames=\"4\"><text name=\"g\">g</text></symbol>\n</library>");
     for (const BrokenCase& c : brokenCases()) {
         SCOPED_TRACE(c.what);
@@ -381,14 +390,23 @@ TEST_F(LibraryLoaderTest, TruncatedFilesNeverCrash) {
     }
 }
 
-TEST(LibraryPaths, DefaultFoldersFollowTheAssetsVariable) {
+TEST(LibraryPaths, DefaultFoldersFollowTheContentRoot) {
     const char* old = std::getenv("VIMO_ASSETS_DIR");
     std::string saved = old ? old : "";
     setenv("VIMO_ASSETS_DIR", "/opt/vimo/assets", 1);
     EXPECT_EQ(defaultLibraryDir(), "/opt/vimo/assets/library");
     EXPECT_EQ(defaultArtDir(), "/opt/vimo/assets/art");
+    setAssetsDirectoryOverride("/media/copy/assets");  // --assets wins over the environment
+    EXPECT_EQ(defaultLibraryDir(), "/media/copy/assets/library");
+    EXPECT_EQ(defaultArtDir(), "/media/copy/assets/art");
+    setAssetsDirectoryOverride(std::nullopt);
     unsetenv("VIMO_ASSETS_DIR");
-    EXPECT_EQ(defaultLibraryDir(), std::string(VIMO_SOURCE_ASSETS) + "/library");
+    // Without either, the content that came with the program: the build tree's folder.
+    std::error_code ec;
+    std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "assets";
+    EXPECT_EQ(assetsDirectory(), beside.string());
+    EXPECT_EQ(defaultLibraryDir(), beside.string() + "/library");
+    EXPECT_TRUE(std::filesystem::is_directory(beside / "sounds"));
     if (old) setenv("VIMO_ASSETS_DIR", saved.c_str(), 1);
 }
 

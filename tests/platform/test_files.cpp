@@ -1,3 +1,4 @@
+#include "FilePermissions.h"
 #include "platform/Log.h"
 #include "platform/amf/Amf3.h"
 #include "platform/files/File.h"
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vimo {
@@ -182,16 +184,18 @@ TEST_F(FilesTest, DirectoryInTheWayAtCloseFailsCleanly) {
 }
 
 TEST_F(FilesTest, ReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     fs::path folder = root_ / "locked";
     fs::path path = folder / "sprache.dat";
     writeValue(path, settings(8));
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-
-    FileStream stream;
-    stream.open(File(path.string()), FileMode::WRITE);
-    stream.writeObject(settings(9));
-    EXPECT_THROW(stream.close(), FileError);
+    {
+        test::FilePermissionsBind permissions;
+        ASSERT_TRUE(permissions.binding());
+        FileStream stream;
+        stream.open(File(path.string()), FileMode::WRITE);
+        stream.writeObject(settings(9));
+        EXPECT_THROW(stream.close(), FileError);
+    }
 
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_EQ(readValue(path).get("spiel_score").toInt(), 8);
@@ -201,6 +205,7 @@ TEST_F(FilesTest, ReadOnlyFolderKeepsTheOldFile) {
 TEST_F(FilesTest, OpenFailuresThrowAndLog) {
     writeRaw(root_ / "plain", {0x01});
     fs::create_directories(root_ / "folder");
+    ASSERT_EQ(mkfifo((root_ / "fifo").c_str(), 0644), 0);  // opening it blocking would hang here
     struct Case {
         const char* name;
         fs::path path;
@@ -209,6 +214,7 @@ TEST_F(FilesTest, OpenFailuresThrowAndLog) {
     const std::vector<Case> cases = {
         {"read a missing file", root_ / "missing.dat", FileMode::READ},
         {"read a folder", root_ / "folder", FileMode::READ},
+        {"read a FIFO", root_ / "fifo", FileMode::READ},
         {"write over a folder", root_ / "folder", FileMode::WRITE},
         {"write below a plain file", root_ / "plain/sub/x.dat", FileMode::WRITE},
         {"empty path", fs::path(), FileMode::WRITE},
@@ -237,6 +243,19 @@ TEST_F(FilesTest, TruncatedOrBrokenFileThrowsFileError) {
         EXPECT_THROW(stream.readObject(), FileError) << bytes.size() << " bytes";
         EXPECT_TRUE(log.contains(path.string())) << bytes.size() << " bytes";
     }
+}
+
+TEST_F(FilesTest, SavesKeepTheModeOfTheFileTheyReplace) {
+    for (fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
+        fs::path path = root_ / "sprache.dat";
+        writeValue(path, settings(1));
+        fs::permissions(path, mode);
+        writeValue(path, settings(2));
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+        fs::remove(path);
+    }
+    writeValue(root_ / "new.dat", settings(3));  // a new file is readable by everyone
+    EXPECT_EQ(fs::status(root_ / "new.dat").permissions(), fs::perms(0644));
 }
 
 TEST_F(FilesTest, StreamDestroyedWhileWritingStillCommits) {

@@ -17,6 +17,7 @@
 #include "platform/sound/RecordingSoundBackend.h"
 #include "platform/sound/SdlSoundBackend.h"
 #include "platform/sound/Sound.h"
+#include "platform/net/Assets.h"
 #include "platform/sound/SoundFiles.h"
 #include "platform/sound/SoundMixer.h"
 
@@ -67,6 +68,7 @@ public:
     const std::string& path() const { return path_; }
     std::string write(const std::string& file, const std::string& bytes) const {
         std::string p = path_ + "/" + file;
+        fs::create_directories(fs::path(p).parent_path());
         std::ofstream(p, std::ios::binary) << bytes;
         return p;
     }
@@ -376,15 +378,15 @@ TEST_F(SoundRecorderTest, ChannelsOfAReplacedBackendGoIdle) {
 TEST_F(SoundRecorderTest, MissingOrBrokenFileIsLoggedAndPlaysSilence) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
-    dir.write("sound_ja_1.wav", "RIFF\x10\0\0\0WAVEjunk"s);
-    ScopedEnvVar sounds("VIMO_SOUNDS_DIR", dir.path());
+    dir.write("sounds/sound_ja_1.wav", "RIFF\x10\0\0\0WAVEjunk"s);
+    ScopedEnvVar content("VIMO_ASSETS_DIR", dir.path());
     rec = &installRecordingSoundBackend();  // nothing cached from the real folder
 
     for (const char* name : {"sound_ja_1", "sound_ja_2"}) {
         auto channel = play(name);
         ASSERT_TRUE(channel);
         EXPECT_FALSE(channel->isPlaying()) << name;
-        EXPECT_TRUE(log.contains(dir.path() + "/" + name + ".wav")) << name;
+        EXPECT_TRUE(log.contains(dir.path() + "/sounds/" + name + ".wav")) << name;
         EXPECT_EQ(rec->playCount(name), 1);
         EXPECT_EQ(Sound::create(name)->length(), 0.0);
     }
@@ -443,15 +445,13 @@ TEST(SoundWavHeader, RejectsBrokenHeadersAndClipsShortData) {
     EXPECT_NEAR(info->seconds(), 100.0 / 22050, 1e-12);
 }
 
-TEST(SoundFiles, FolderComesFromTheEnvironmentFirst) {
+TEST(SoundFiles, SoundsLiveInTheContentRoot) {
     {
-        ScopedEnvVar env("VIMO_SOUNDS_DIR", "/somewhere/sounds");
-        EXPECT_EQ(soundsDirectory(), "/somewhere/sounds");
-        EXPECT_EQ(soundFilePath("sound_toc"), "/somewhere/sounds/sound_toc.wav");
+        ScopedEnvVar env("VIMO_ASSETS_DIR", "/somewhere/assets");
+        EXPECT_EQ(soundsDirectory(), "/somewhere/assets/sounds");
+        EXPECT_EQ(soundFilePath("sound_toc"), "/somewhere/assets/sounds/sound_toc.wav");
     }
-    if (!std::getenv("VIMO_SOUNDS_DIR")) {
-        EXPECT_EQ(soundsDirectory(), std::string(VIMO_BUILD_ASSETS) + "/sounds");
-    }
+    EXPECT_EQ(soundsDirectory(), assetsDirectory() + "/sounds");
 }
 
 // --- SDL_mixer on the dummy driver (no sound card needed) ---------------------------------
@@ -500,8 +500,8 @@ TEST(SoundSdl, PlaysStopsPausesAndSurvivesBadFiles) {
 
     {
         TempDir dir;
-        dir.write("sound_ouh_1.wav", "RIFF....WAVEbroken");
-        ScopedEnvVar sounds("VIMO_SOUNDS_DIR", dir.path());
+        dir.write("sounds/sound_ouh_1.wav", "RIFF....WAVEbroken");
+        ScopedEnvVar content("VIMO_ASSETS_DIR", dir.path());
         sdl->stopAll();
         VoiceId broken = sdl->play("sound_ouh_1", 0, 1, SoundTransform());
         EXPECT_FALSE(sdl->isPlaying(broken));

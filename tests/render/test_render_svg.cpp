@@ -149,8 +149,14 @@ TEST_F(RenderSvg, BrokenArtIsLoggedOnceAndDrawsNothing) {
     auto empty = std::make_shared<VectorArt>();
     empty->source = "empty.svg";
     empty->bounds = {0, 0, 50, 50};
+    auto withDoctype = std::make_shared<VectorArt>();  // never handed to librsvg
+    withDoctype->source = "doctype.svg";
+    withDoctype->svg = "<!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>"
+                       "<svg xmlns='http://www.w3.org/2000/svg'><rect width='10' height='10' fill='red'/>&a;</svg>";
+    withDoctype->bounds = {0, 0, 50, 50};
     stage().addChild(std::make_shared<Shape>(broken));
     stage().addChild(std::make_shared<Shape>(empty));
+    stage().addChild(std::make_shared<Shape>(withDoctype));
     stage().addChild(box(0x00FF00, 100, 0, 10, 10));
     frame();
     renderer.render();
@@ -160,6 +166,7 @@ TEST_F(RenderSvg, BrokenArtIsLoggedOnceAndDrawsNothing) {
     for (const auto& l : log.lines()) brokenLines += l.find("broken.svg") != std::string::npos;
     EXPECT_EQ(brokenLines, 1);
     EXPECT_TRUE(log.contains("empty.svg"));
+    EXPECT_TRUE(log.contains("SVG art 'doctype.svg' has a DOCTYPE"));
 }
 
 } // namespace

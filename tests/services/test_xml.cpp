@@ -62,15 +62,41 @@ TEST(XmlTest, CatalogueShapeUnderDefaultSettings) {
 }
 
 TEST(XmlTest, EmptyDocumentsAnswerNothing) {
-    for (const XmlDocument& doc : {XmlDocument(), parseOk(""), parseOk(" \n\t "), parseOk("\xEF\xBB\xBF")}) {
-        EXPECT_TRUE(doc.empty());
-        XmlNode root = doc.root();
-        EXPECT_FALSE(root.valid());
-        EXPECT_EQ(root.name(), "");
-        EXPECT_EQ(root.text(), "");
-        EXPECT_EQ(root.attribute("id"), std::nullopt);
-        EXPECT_TRUE(childrenNamed(root, "texte").empty());
+    XmlDocument doc;
+    EXPECT_TRUE(doc.empty());
+    XmlNode root = doc.root();
+    EXPECT_FALSE(root.valid());
+    EXPECT_EQ(root.name(), "");
+    EXPECT_EQ(root.text(), "");
+    EXPECT_EQ(root.attribute("id"), std::nullopt);
+    EXPECT_TRUE(childrenNamed(root, "texte").empty());
+}
+
+TEST(XmlTest, TextWithoutARootElementIsNotADocument) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"white space", " \n\t "},
+        {"byte order mark", "\xEF\xBB\xBF"},
+        {"comment", "<!-- nur ein Kommentar -->\n"},
+        {"declaration and comment", "<?xml version='1.0'?>\n<!-- a --><?pi x?>\n"},
+    };
+    for (const auto& [what, text] : cases) {
+        XmlParseResult r = XmlDocument::parse(text);
+        ASSERT_FALSE(r.ok()) << what;
+        EXPECT_EQ(r.error->message, "No root element") << what;
+        EXPECT_TRUE(r.document.empty()) << what;
     }
+}
+
+TEST(XmlTest, DuplicateAttributesAreFoundAmongVeryMany) {
+    std::string attributes;
+    for (int i = 0; i < 100000; ++i) attributes += " a" + std::to_string(i) + "='x'";
+    XmlDocument doc = parseOk("<r><texte" + attributes + "/></r>");
+    EXPECT_EQ(doc.root().children("texte").at(0).attribute("a99999"), "x");
+    XmlParseResult twice = XmlDocument::parse("<r>\n<texte" + attributes + " a5='y'/></r>");
+    ASSERT_FALSE(twice.ok());
+    EXPECT_EQ(twice.error->message, "Duplicate attribute");
+    EXPECT_EQ(twice.error->line, 2);
 }
 
 TEST(XmlTest, NodesKeepTheirDocumentAlive) {

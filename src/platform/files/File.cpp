@@ -82,6 +82,13 @@ File File::resolvePath(const std::string& relative) const {
     return File((fs::path(path_) / rel).lexically_normal().string());
 }
 
+std::string File::moveTo(const File& destination) const {
+    if (path_.empty() || destination.path_.empty()) return "no path";
+    std::error_code ec;
+    fs::rename(path_, destination.path_, ec);
+    return ec ? ec.message() : std::string();
+}
+
 void File::setDocumentsDirectoryOverride(const std::string& path) { documentsOverride() = path; }
 
 File File::documentsDirectory() {

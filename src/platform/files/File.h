@@ -16,6 +16,9 @@ public:
     File parent() const;
     // A path relative to this one ("." and ".." resolved); an absolute path stays as it is.
     File resolvePath(const std::string& relative) const;
+    // Renames this file to `destination`, replacing a file already there. Gives "" on
+    // success, else what went wrong.
+    std::string moveTo(const File& destination) const;
 
     // The user's documents folder, first of: the override set below, $VIMO_DOCUMENTS_DIR,
     // $XDG_DOCUMENTS_DIR, XDG_DOCUMENTS_DIR in $XDG_CONFIG_HOME/user-dirs.dirs (default

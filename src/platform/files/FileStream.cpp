@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 #include "platform/amf/Amf3.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -23,7 +25,7 @@ std::string lastError() { return std::error_code(errno, std::generic_category())
 
 // Reads the whole file into out; gives "" on success, else what went wrong.
 std::string readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not block
     if (fd < 0) return lastError();
     struct stat info;
     std::string error;
@@ -52,17 +54,36 @@ std::string readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
     return error;
 }
 
+fs::path folderOf(const fs::path& path) {
+    fs::path folder = path.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
+// The temporary file of a save is ".<name>.XXXXXX" beside its target, the X's filled in
+// by mkostemp.
+constexpr size_t kTempSuffix = 6;
+std::string temporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+bool isTemporaryOf(const std::string& leaf, const std::string& prefix) {
+    if (leaf.size() != prefix.size() + kTempSuffix || leaf.compare(0, prefix.size(), prefix) != 0) return false;
+    return std::all_of(leaf.begin() + std::ptrdiff_t(prefix.size()), leaf.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A save keeps the permissions of the file it replaces; a new file gets 0644.
+mode_t modeFor(const std::string& target) {
+    struct stat info;
+    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+    return 0644;
+}
+
 // Writes bytes to a temporary file beside target, syncs it and renames it over target,
 // then syncs the folder so the rename itself survives a crash. Gives "" on success;
 // on failure the temporary file is removed and target is untouched.
 std::string replaceAtomically(const std::string& target, const std::vector<uint8_t>& bytes) {
     fs::path path(target);
-    fs::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string tempLeaf = ".";
-    tempLeaf += path.filename().string();
-    tempLeaf += ".XXXXXX";
-    std::string pattern = (folder / tempLeaf).string();
+    fs::path folder = folderOf(path);
+    std::string pattern = (folder / (temporaryPrefix(path) + std::string(kTempSuffix, 'X'))).string();
     std::vector<char> tempName(pattern.begin(), pattern.end());
     tempName.push_back('\0');
 
@@ -76,7 +97,7 @@ std::string replaceAtomically(const std::string& target, const std::vector<uint8
         return error;
     };
 
-    if (fchmod(fd, 0644) != 0) return discard("chmod");
+    if (fchmod(fd, modeFor(target)) != 0) return discard("chmod");
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -151,6 +172,27 @@ Value FileStream::readObject() {
 void FileStream::writeObject(const Value& value) {
     if (!open_ || mode_ != FileMode::WRITE) failWith("writeObject on a stream not open for writing");
     amf3::encodeTo(value, data_);
+}
+
+int FileStream::removeStaleTemporaries(const File& target) {
+    fs::path path(target.nativePath());
+    if (path.filename().empty()) return 0;
+    const std::string prefix = temporaryPrefix(path);
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string leaf = it->path().filename().string();
+        std::error_code kindError;
+        if (!isTemporaryOf(leaf, prefix) || it->symlink_status(kindError).type() != fs::file_type::regular)
+            continue;
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+            trace("FileStream: removed " + it->path().string() + ", left by an interrupted save");
+        } else {
+            trace("FileStream: cannot remove " + it->path().string() + ": " + lastError());
+        }
+    }
+    return removed;
 }
 
 void FileStream::close() {

@@ -5,8 +5,11 @@
 // and carries on with what it had.
 //
 // Writing is atomic: writeObject() only buffers, and close() writes a temporary file in
-// the same folder, syncs it and renames it over the target. A crash or a failed write
-// leaves the old file or the new one, never a torn file.
+// the same folder, syncs it and renames it over the target, keeping the target's mode.
+// A crash or a failed write leaves the old file or the new one, never a torn file.
+//
+// Reading opens without blocking and refuses anything but a regular file, so a FIFO or
+// a device in the file's place cannot hang the game.
 #include "platform/amf/Value.h"
 #include "platform/files/File.h"
 
@@ -49,6 +52,10 @@ public:
     // For WRITE, puts the buffered bytes in place (FileError when that fails, and the
     // old file is kept). The stream is closed afterwards either way.
     void close();
+
+    // Removes the temporary files an interrupted save of `target` left in its folder
+    // (".<name>.XXXXXX"); answers how many. Call it before the first save of a run.
+    static int removeStaleTemporaries(const File& target);
 
 private:
     [[noreturn]] void failWith(const std::string& message) const;

@@ -17,6 +17,7 @@
 #include "platform/ClassRegistry.h"
 #include "platform/Log.h"
 #include "platform/library/SvgArt.h"
+#include "platform/net/Assets.h"
 
 namespace vimo {
 
@@ -760,15 +761,6 @@ void Loader::finish(SymbolLibrary& into) {
     }
 }
 
-std::string assetsRoot() {
-    if (const char* env = std::getenv("VIMO_ASSETS_DIR"); env && *env) return env;
-#ifdef VIMO_SOURCE_ASSETS
-    return VIMO_SOURCE_ASSETS;
-#else
-    return "assets";
-#endif
-}
-
 } // namespace
 
 LibraryLoadReport loadLibrary(const std::string& libraryDir, const std::string& artDir, SymbolLibrary& into) {
@@ -795,7 +787,7 @@ LibraryLoadReport loadLibrary(const std::string& libraryDir, const std::string& 
     return report;
 }
 
-std::string defaultLibraryDir() { return assetsRoot() + "/library"; }
-std::string defaultArtDir() { return assetsRoot() + "/art"; }
+std::string defaultLibraryDir() { return assetsDirectory() + "/library"; }
+std::string defaultArtDir() { return assetsDirectory() + "/art"; }
 
 } // namespace vimo

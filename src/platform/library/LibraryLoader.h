@@ -19,7 +19,7 @@ struct LibraryLoadReport {
 // relative to `artDir`. Every problem is also traced.
 LibraryLoadReport loadLibrary(const std::string& libraryDir, const std::string& artDir, SymbolLibrary& into);
 
-// Packaged content folders: $VIMO_ASSETS_DIR (or the source tree's assets) + /library, /art.
+// The library and art folders of the content root (assetsDirectory()).
 std::string defaultLibraryDir();
 std::string defaultArtDir();
 

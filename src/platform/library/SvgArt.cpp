@@ -1,6 +1,9 @@
 #include "platform/library/SvgArt.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include <librsvg/rsvg.h>
 
@@ -10,13 +13,31 @@ namespace {
 
 bool usable(double v) { return std::isfinite(v) && v > 0; }
 
+bool containsNoCase(const std::string& text, std::string_view word) {
+    auto it = std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+    });
+    return it != text.end();
+}
+
 } // namespace
+
+std::string svgRefusal(const std::string& svg) {
+    size_t start = svg.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    start = svg.find_first_not_of(" \t\r\n", start);
+    if (start == std::string::npos || svg[start] != '<') return "not plain XML text";
+    if (containsNoCase(svg, "<!DOCTYPE")) return "has a DOCTYPE, which is not accepted in art";
+    if (containsNoCase(svg, "<!ENTITY")) return "declares entities, which is not accepted in art";
+    return {};
+}
 
 std::optional<SvgSize> measureSvg(const std::string& svg, std::string& error) {
     if (svg.empty()) {
         error = "empty SVG document";
         return std::nullopt;
     }
+    error = svgRefusal(svg);
+    if (!error.empty()) return std::nullopt;
     GError* err = nullptr;
     RsvgHandle* handle =
         rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);

@@ -10,9 +10,15 @@ struct SvgSize {
     double width = 0, height = 0;
 };
 
+// Why a document must not reach librsvg, or "" when it may. librsvg's XML parser would
+// process a DOCTYPE, and an entity loop in one leaks inside it; our art has none. So a
+// DOCTYPE or entity declaration is refused, and so is anything that does not start as
+// plain XML text (compressed or UTF-16 data would hide one from this check).
+std::string svgRefusal(const std::string& svg);
+
 // The drawing's size in pixels (96 dpi) from its width/height, or from its viewBox when
-// those are missing or relative. Empty with `error` set when librsvg rejects the document
-// or no size can be found.
+// those are missing or relative. Empty with `error` set when the document is refused,
+// librsvg rejects it or no size can be found.
 std::optional<SvgSize> measureSvg(const std::string& svg, std::string& error);
 
 } // namespace vimo

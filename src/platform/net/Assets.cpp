@@ -1,10 +1,12 @@
 #include "platform/net/Assets.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 
-#ifndef VIMO_SOURCE_ASSETS
-#define VIMO_SOURCE_ASSETS "assets"
+// Where an installed program finds its content, relative to the executable's folder.
+#ifndef VIMO_INSTALLED_ASSETS
+#define VIMO_INSTALLED_ASSETS "../share/vimo/assets"
 #endif
 
 namespace vimo {
@@ -18,6 +20,24 @@ std::optional<std::string>& assetsOverride() {
 bool isRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+// The content that came with the program, found from where the executable is, so a
+// build tree or an installation can be moved as a whole.
+std::string bundledAssetsDirectory() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::filesystem::path home = ec ? std::filesystem::current_path(ec) : exe.parent_path();
+    std::filesystem::path beside = home / "assets";
+    if (isDirectory(beside)) return beside.string();
+    std::filesystem::path installed = (home / VIMO_INSTALLED_ASSETS).lexically_normal();
+    if (isDirectory(installed)) return installed.string();
+    return beside.string();
 }
 
 std::string refusal(const std::string& url) {
@@ -41,7 +61,8 @@ std::string refusal(const std::string& url) {
 std::string assetsDirectory() {
     if (assetsOverride() && !assetsOverride()->empty()) return *assetsOverride();
     if (const char* env = std::getenv("VIMO_ASSETS_DIR"); env && *env) return env;
-    return VIMO_SOURCE_ASSETS;
+    static const std::string bundled = bundledAssetsDirectory();
+    return bundled;
 }
 
 void setAssetsDirectoryOverride(std::optional<std::string> dir) { assetsOverride() = std::move(dir); }

@@ -5,8 +5,11 @@
 
 namespace vimo {
 
-// The assets folder: the override if one is set (command line, tests), else the
-// VIMO_ASSETS_DIR environment variable, else the source tree's assets folder.
+// The content root: one folder holding everything the game reads at run time (library/,
+// art/, catalogues/, sounds/, config/). The override if one is set (command line,
+// tests), else the VIMO_ASSETS_DIR environment variable, else the folder that came with
+// the program: "assets" beside the executable (the build tree) or, for an installed
+// program, "../share/vimo/assets" from it.
 std::string assetsDirectory();
 // An empty value removes the override.
 void setAssetsDirectoryOverride(std::optional<std::string> dir);

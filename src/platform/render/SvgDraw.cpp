@@ -14,6 +14,7 @@
 
 #include "platform/Log.h"
 #include "platform/Symbol.h"
+#include "platform/library/SvgArt.h"
 #include "platform/render/Draw.h"
 
 namespace vimo::render {
@@ -62,8 +63,11 @@ bool sameScale(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(
 SvgCache& cacheOf(const VectorArt& art) {
     if (art.cache) return *static_cast<SvgCache*>(art.cache.get());
     auto c = std::make_shared<SvgCache>();
+    std::string refusal = art.svg.empty() ? std::string() : svgRefusal(art.svg);
     if (art.svg.empty()) {
         trace("SVG art '" + art.source + "' is empty; drawn as nothing");
+    } else if (!refusal.empty()) {
+        trace("SVG art '" + art.source + "' " + refusal + "; drawn as nothing");
     } else {
         GError* err = nullptr;
         c->handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(art.svg.data()), art.svg.size(), &err);

@@ -1,21 +1,14 @@
 #include "platform/sound/SoundFiles.h"
 
+#include "platform/net/Assets.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
-
-#ifndef VIMO_BUILD_ASSETS
-#define VIMO_BUILD_ASSETS "assets"
-#endif
 
 namespace vimo {
 
-std::string soundsDirectory() {
-    const char* env = std::getenv("VIMO_SOUNDS_DIR");
-    if (env && *env) return env;
-    return std::string(VIMO_BUILD_ASSETS) + "/sounds";
-}
+std::string soundsDirectory() { return assetsDirectory() + "/sounds"; }
 
 std::string soundFilePath(const std::string& name) { return soundsDirectory() + "/" + name + ".wav"; }
 

@@ -6,7 +6,7 @@
 
 namespace vimo {
 
-// VIMO_SOUNDS_DIR when set, else the build tree's assets/sounds.
+// The sounds folder of the content root, where the build puts the synthesised sounds.
 std::string soundsDirectory();
 // <soundsDirectory>/<name>.wav
 std::string soundFilePath(const std::string& name);

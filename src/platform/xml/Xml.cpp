@@ -69,16 +69,17 @@ XmlError errorAt(const std::string& text, size_t start, std::ptrdiff_t offset, s
 }
 
 // pugixml does not check that an element's attribute names are distinct; XML requires it.
+// Sorting the names keeps an element with very many attributes at n log n.
 pugi::xml_node duplicateAttributeIn(const pugi::xml_node& root) {
     pugi::xml_node found;
-    std::vector<const char*> names;
+    std::vector<std::string_view> names;
     walk(root, [&](const pugi::xml_node& n) {
         if (found) return;
         names.clear();
-        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) names.push_back(a.name());
-        for (size_t i = 0; i < names.size(); ++i)
-            for (size_t j = i + 1; j < names.size(); ++j)
-                if (names[i][0] == names[j][0] && std::strcmp(names[i], names[j]) == 0) found = n;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) names.emplace_back(a.name());
+        if (names.size() < 2) return;
+        std::sort(names.begin(), names.end());
+        if (std::adjacent_find(names.begin(), names.end()) != names.end()) found = n;
     });
     return found;
 }
@@ -178,13 +179,15 @@ XmlParseResult XmlDocument::parse(const std::string& text) {
         default: break;
         }
     }
-    if (elements == 1) {
-        if (pugi::xml_node dup = duplicateAttributeIn(doc->document_element())) {
-            result.error = errorAt(text, start, dup.offset_debug(), "Duplicate attribute");
-            return result;
-        }
-        result.document.doc_ = std::move(doc);
+    if (elements == 0) {
+        result.error = errorAt(text, start, std::ptrdiff_t(text.size() - start), "No root element");
+        return result;
     }
+    if (pugi::xml_node dup = duplicateAttributeIn(doc->document_element())) {
+        result.error = errorAt(text, start, dup.offset_debug(), "Duplicate attribute");
+        return result;
+    }
+    result.document.doc_ = std::move(doc);
     return result;
 }
 

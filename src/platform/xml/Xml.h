@@ -69,8 +69,8 @@ class XmlDocument {
 public:
     XmlDocument() = default;
 
-    // Parses UTF-8 text (a leading UTF-8 BOM is skipped). Empty or white-space-only
-    // text gives an empty document; malformed text gives an error value.
+    // Parses UTF-8 text (a leading UTF-8 BOM is skipped). Malformed text, and text
+    // without a root element (empty, white space or comments only), gives an error value.
     static XmlParseResult parse(const std::string& text);
 
     bool empty() const { return !root().valid(); }
