@@ -14,6 +14,7 @@
 #include "platform/ClassRegistry.h"
 #include "platform/MovieClip.h"
 #include "platform/xml/Xml.h"
+#include "shell/Geraet_Layout.h"
 
 namespace vimo {
 
@@ -125,9 +126,10 @@ public:
     void blende_weg(std::string id);
     void blende_loeschen();
 
-    // The language code of a language number: 2 de, 3 ru, 4 tr, 5 sv, 6 fr, else en.
-    static std::string landFor(int sprache);
-    // Device detection on an OS description (lower case) with the cut ratio.
+    // The device layout held in the fields above, with the rules that read it.
+    Geraet_Layout layout() const;
+    void setLayout(const Geraet_Layout& l);
+    // Device detection on the OS description (lower case) with the cut ratio.
     void detectDevice();
 
 private:

@@ -34,12 +34,9 @@ void Main::blende_hin(std::string id) {
         blende = std::make_shared<MovieClip>();
     }
     addChild(blende);
-    blende->setX(xpos);
-    blende->setY(ypos);
+    layout().place(*blende);
     blende->setAlpha(0);
-    blende->setScaleX(ip_scale);
-    blende->setScaleY(ip_scale);
-    if (cls == "Blende_info" && geraet_zusatz && *geraet_zusatz == "_ip5") blende->gotoAndStop("ip5");
+    if (cls == "Blende_info" && layout().phoneLayout()) blende->gotoAndStop("ip5");
     TweenVars in;
     in.alpha = 1;
     TweenMax::to(blende.get(), 0.3, in);
@@ -63,10 +60,7 @@ void Main::spiel_setzen(std::string id) {
     }
     *field = screen;
     addChild(screen);
-    screen->setScaleX(ip_scale);
-    screen->setScaleY(ip_scale);
-    screen->setX(xpos);
-    screen->setY(ypos);
+    layout().place(*screen);
     screen->setAlpha(0);
     if (id == "spiel" && game_center) game_center->setVisible(false);
     if (game_center) setChildIndex(game_center.get(), numChildren() - 1);
@@ -148,11 +142,9 @@ void Main::lader_hin() {
         ladeclip = std::make_shared<MovieClip>();
     }
     addChild(ladeclip);
-    ladeclip->setScaleX(ip_scale);
-    ladeclip->setScaleY(ip_scale);
-    ladeclip->setX(xpos);
-    ladeclip->setY(ypos);
-    ladeclip->gotoAndStop(geraet_zusatz && geraet_zusatz->empty() ? 1 : 3);
+    Geraet_Layout l = layout();
+    l.place(*ladeclip);
+    ladeclip->gotoAndStop(l.frame());
 }
 
 void Main::lader_weg() {
