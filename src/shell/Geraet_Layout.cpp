@@ -13,11 +13,12 @@ void Geraet_Layout::detect(std::string_view osLower, double ratio) {
         geraet_zusatz = "_ip5";
         ip_scale = PHONE_SCALE;
         xpos = 0;
-        if (ratio == 0.56 || ratio == 1.77) {
-            ypos = 0;
-        } else {
+        // The phone layout fills a 16:9 screen; only taller screens have room above it.
+        if (tallerThan16to9(ratio)) {
             ypos = TALL_PHONE_OFFSET;
             spezial = "wide";
+        } else {
+            ypos = 0;
         }
     }
     if (osLower.find("ipad") != std::string_view::npos) {

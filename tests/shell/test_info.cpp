@@ -59,7 +59,7 @@ TEST_F(InfoTest, LayoutAndScrollerPerDevice) {
         double x, y, h;
         bool logoMoved;
     };
-    for (Case c : {Case{"phone", 3, 0, 270, 765, true}, Case{"phone-wide", 3, 0, 270, 780, true},
+    for (Case c : {Case{"phone", 3, 0, 270, 765, true}, Case{"phone-tall", 3, 0, 270, 780, true},
                    Case{"desktop", 1, 113, 288, 740, false}, Case{"tablet-wide", 1, 113, 288, 780, false}}) {
         SCOPED_TRACE(c.profile);
         TearDown();
