@@ -81,6 +81,9 @@ public:
     bool xml_spielbereit = false;
     std::vector<std::string> land_arr;
     std::string spezial = "";
+    // A picture of a screen that had to leave at once, shown under the overlay until the
+    // next screen is built (a language change would otherwise flash the empty stage).
+    std::shared_ptr<Bitmap> standIn;
 
     // ---- start-up, device, stage, lifecycle ----
     void onAddedToStage(Event& e);
@@ -135,6 +138,8 @@ public:
 private:
     std::shared_ptr<MovieClip>* screenField(const std::string& id);
     void endTransitionWithoutScreen(const std::string& id);
+    void leaveStandInFor(DisplayObject& screen);
+    void dropStandIn();
 };
 
 // Registers the shell's classes (screens, overlays, loading clip, timeline clips).

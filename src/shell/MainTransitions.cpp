@@ -1,5 +1,8 @@
 // Screen transitions, the overlays and the loading clip.
+#include <cmath>
+
 #include "platform/Log.h"
+#include "platform/Stage.h"
 #include "services/GameCenterExample.h"
 #include "shell/Main.h"
 #include "tween/TweenMax.h"
@@ -46,6 +49,7 @@ void Main::blende_hin(std::string id) {
 
 void Main::spiel_setzen(std::string id) {
     trace("ZIEL HIN");
+    dropStandIn();  // the overlay covers the stage by now
     std::shared_ptr<MovieClip>* field = screenField(id);
     const char* cls = screenClassFor(id);
     DummyClass = cls ? getDefinitionByName(cls) : std::nullopt;
@@ -122,10 +126,34 @@ void Main::titel_screen_hin() {
 
 void Main::sprache_neu_info() {
     if (info_screen) {
-        if (info_screen->parent() == this) removeChild(info_screen.get());
+        if (info_screen->parent() == this) {
+            leaveStandInFor(*info_screen);
+            removeChild(info_screen.get());
+        }
         info_screen.reset();
     }
     play_info();
+}
+
+// What the player sees now, drawn at stage resolution, in the screen's place.
+void Main::leaveStandInFor(DisplayObject& screen) {
+    dropStandIn();
+    Stage* st = stage();
+    if (!st) return;
+    double s = st->screenScale();
+    int w = static_cast<int>(std::ceil(st->screenWidth() / s));
+    int h = static_cast<int>(std::ceil(st->screenHeight() / s));
+    if (w <= 0 || h <= 0) return;
+    auto picture = std::make_shared<BitmapData>(w, h, false, 0xFF000000);
+    picture->draw(*this);
+    standIn = std::make_shared<Bitmap>(picture, "auto", true);
+    addChildAt(standIn, getChildIndex(&screen));
+}
+
+void Main::dropStandIn() {
+    if (!standIn) return;
+    if (standIn->parent() == this) removeChild(standIn.get());
+    standIn.reset();
 }
 
 void Main::lader_hin() {

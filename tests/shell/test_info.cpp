@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 #include "platform/Config.h"
 #include "platform/Stage.h"
+#include "platform/render/Renderer.h"
 #include "platform/system/Navigate.h"
 #include "services/GameCenterExample.h"
 #include "shell/Info.h"
@@ -178,6 +179,44 @@ TEST_F(InfoTest, LanguageButtonsSaveReloadAndRebuild) {
         EXPECT_EQ(rebuilt->_content->currentFrame(), c.number);
         EXPECT_TRUE(main->xml_spielbereit);
     }
+}
+
+// Mean brightness (0 to 1) of the rendered screen, on a coarse grid.
+double brightness(Renderer& r) {
+    r.render();
+    double sum = 0;
+    int n = 0;
+    for (int y = 4; y < r.height(); y += 16)
+        for (int x = 4; x < r.width(); x += 16, ++n) {
+            uint32_t p = r.pixelAt(x, y);
+            sum += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / (3 * 255.0);
+        }
+    return n ? sum / n : 0;
+}
+
+TEST_F(InfoTest, ALanguageChangeFadesTheOverlayInOverThePageNotOverBlack) {
+    Renderer renderer(stage());
+    Info& info = openInfo();
+    const double page = brightness(renderer);
+    MovieClip* english = info.page("english_btn");
+    ASSERT_NE(english, nullptr);
+    Point p = centreOf(english);
+    rt.pointerDown(p.x, p.y);
+    rt.tick();
+    rt.pointerUp(p.x, p.y);
+    ASSERT_EQ(main->info_screen, nullptr);  // the old screen is gone at once
+    std::vector<double> fade;
+    for (int frame = 0; frame <= 20; ++frame) {
+        fade.push_back(brightness(renderer));
+        rt.tick();
+    }
+    const double overlay = fade.back();  // covered by the overlay alone
+    for (size_t i = 0; i < fade.size(); ++i)
+        EXPECT_GE(fade[i], std::min(page, overlay) - 0.03) << "frame " << i << " of the fade-in";
+    rt.advance(1.0);
+    ASSERT_NE(main->info_screen, nullptr);
+    EXPECT_EQ(main->standIn, nullptr);  // the picture left with the overlay's cover
+    EXPECT_GT(brightness(renderer), page - 0.03);
 }
 
 TEST_F(InfoTest, ALanguageFingerTapRebuildsTheScreenFromInsideTheScroller) {
