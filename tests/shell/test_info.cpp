@@ -1,16 +1,23 @@
 // The info and settings screen: layout per device, page taps through the scroller with
 // the tap tolerance, settings saved at once, language change, switches and links.
+#include <cmath>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ShellFixture.h"
+#include "platform/Bitmap.h"
 #include "platform/Config.h"
 #include "platform/Stage.h"
+#include "platform/TextField.h"
 #include "platform/render/Renderer.h"
 #include "platform/system/Navigate.h"
 #include "services/GameCenterExample.h"
 #include "shell/Info.h"
 #include "shell/Sound_Klasse.h"
+#include "shell/Sprache.h"
 #include "shell/Titel.h"
 #include "tween/TweenMax.h"
 
@@ -217,6 +224,110 @@ TEST_F(InfoTest, ALanguageChangeFadesTheOverlayInOverThePageNotOverBlack) {
     ASSERT_NE(main->info_screen, nullptr);
     EXPECT_EQ(main->standIn, nullptr);  // the picture left with the overlay's cover
     EXPECT_GT(brightness(renderer), page - 0.03);
+}
+
+// Left and right edge of a label's ink on the page, measured from the text as drawn.
+std::pair<double, double> inkSpan(const TextField& label, const DisplayObject& page) {
+    TextField probe;
+    TextFormat left = label.textFormat();
+    left.align = "left";
+    probe.setDefaultTextFormat(left);
+    probe.setText(label.text());
+    probe.setWidth(2000);
+    probe.setHeight(label.boxHeight());
+    BitmapData pixels(2000, static_cast<int>(std::ceil(label.boxHeight())), true, 0);
+    pixels.draw(probe);
+    int first = -1, last = -1;
+    for (int x = 0; x < pixels.width(); ++x)
+        for (int y = 0; y < pixels.height(); ++y)
+            if (pixels.getPixel32(x, y) >> 24) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    Rectangle box = label.getBounds(&page);
+    double ink = last - first + 1;
+    std::string align = label.textFormat().align.value_or("left");
+    double start = align == "center" ? box.x + box.width / 2 - ink / 2
+                   : align == "right" ? box.right() - 2 - ink
+                                      : box.x + first;
+    return {start, start + ink};
+}
+
+const DisplayObject* namedIn(const DisplayObjectContainer& in, const std::string& name) {
+    if (const DisplayObject* hit = in.getChildByName(name)) return hit;
+    for (const auto& child : in.children())
+        if (auto* c = dynamic_cast<const DisplayObjectContainer*>(child.get()))
+            if (const DisplayObject* hit = namedIn(*c, name)) return hit;
+    return nullptr;
+}
+
+void labelsOf(const DisplayObject& o, std::vector<const TextField*>& out) {
+    if (auto* t = dynamic_cast<const TextField*>(&o)) {
+        if (!t->text().empty()) out.push_back(t);
+        return;
+    }
+    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
+        for (const auto& child : c->children())
+            if (child->visible()) labelsOf(*child, out);
+}
+
+TEST_F(InfoTest, PageLabelsKeepClearOfTheirMarksAndFacesInEveryLanguage) {
+    // How far the radio circle (or the link's icon) reaches into each kind of face.
+    struct Kind { std::vector<std::string> buttons; double markRight; };
+    std::vector<std::string> languages;
+    for (const Sprache::Row& r : Sprache::table()) languages.push_back(r.pageButton);
+    const Kind kinds[] = {
+        {languages, 42},
+        {{"eltern_btn", "kids_btn", "normal_btn", "brain_btn", "schrift_1_btn", "schrift_2_btn", "swipe_normal_btn",
+          "swipe_invert_btn"}, 48},
+        {{"web_btn", "kelo_btn", "fb_btn", "twitter_btn", "privacy_btn", "rate_btn", "mail_btn"}, 62},
+    };
+    const double gap = 10, border = 4;
+    auto page = std::make_shared<Bild>();
+    stage().addChild(page);
+    for (const Sprache::Row& language : Sprache::table()) {
+        SCOPED_TRACE(language.code);
+        page->gotoAndStop(language.number);
+        std::vector<const TextField*> labels;
+        labelsOf(*page, labels);
+        for (const Kind& kind : kinds)
+            for (const std::string& name : kind.buttons) {
+                const DisplayObject* button = namedIn(*page, name);
+                ASSERT_NE(button, nullptr) << name;
+                Rectangle face = button->getBounds(page.get());
+                int found = 0;
+                for (const TextField* label : labels) {
+                    Rectangle box = label->getBounds(page.get());
+                    if (!face.contains(box.x + box.width / 2, box.y + box.height / 2)) continue;
+                    ++found;
+                    auto [from, to] = inkSpan(*label, *page);
+                    EXPECT_GE(from, face.x + kind.markRight + gap) << name << " '" << label->text() << "' touches its mark";
+                    EXPECT_LE(to, face.right() - border - gap) << name << " '" << label->text() << "' reaches the edge";
+                    EXPECT_GE(from, box.x + 2) << name << " '" << label->text() << "' is cut by its box";
+                    EXPECT_LE(to, box.right() - 2) << name << " '" << label->text() << "' is cut by its box";
+                }
+                EXPECT_EQ(found, 1) << name << " has " << found << " labels";
+            }
+    }
+}
+
+TEST_F(InfoTest, EveryLanguageCaptionsTheSwipePictureInItsOwnWords) {
+    auto page = std::make_shared<Bild>();
+    stage().addChild(page);
+    std::set<std::string> captions;
+    for (const Sprache::Row& language : Sprache::table()) {
+        page->gotoAndStop(language.number);
+        std::vector<const TextField*> labels;
+        labelsOf(*page, labels);
+        std::string caption;
+        for (const TextField* label : labels) {
+            Rectangle box = label->getBounds(page.get());
+            if (box.contains(270, 774)) caption = label->text();  // above the swipe picture
+        }
+        EXPECT_FALSE(caption.empty()) << language.code;
+        EXPECT_TRUE(captions.insert(caption).second) << language.code << " repeats '" << caption << "'";
+    }
 }
 
 TEST_F(InfoTest, ALanguageFingerTapRebuildsTheScreenFromInsideTheScroller) {
