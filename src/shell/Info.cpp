@@ -91,6 +91,8 @@ void Info::setScroller() {
     _scroller->setYPerc(0);
     _scroller->setXPerc(0);
     _scroller->setMouseWheelSpeed(1);
+    // The desktop's wheel: a notch (three lines) moves the page a tenth of its window.
+    _scroller->setWheelLineHeight(_scroller->maskHeight() / 30);
     _scroller->setIsMouseScroll(false);
     _scroller->setIsTouchScroll(true);
     _scroller->setBitmapMode(ScrollConst::WEAK);

@@ -330,6 +330,41 @@ TEST_F(InfoTest, EveryLanguageCaptionsTheSwipePictureInItsOwnWords) {
     }
 }
 
+TEST_F(InfoTest, AWheelNotchMovesThePageATenthOfItsWindowFromWhereItStands) {
+    Info& info = openInfo();
+    TouchScroll& sc = *info._scroller;
+    Sprite& holder = *sc.maskContentHolder();
+    // A step is a tenth of the window per notch, plus the page's wheel speed of 1 pixel.
+    const double tenth = sc.maskHeight() / 10, speed = sc.mouseWheelSpeed();
+    const double bottom = -(info._content->height() - sc.maskHeight());
+    Point over = centreOf(info.page("kids_btn"));
+    auto notch = [&](int notches) {
+        rt.wheel(over.x, over.y, 3 * notches);  // the window sends three lines a notch
+        rt.tick();
+        return holder.y();
+    };
+    EXPECT_DOUBLE_EQ(notch(1), 0);  // already at the top
+    EXPECT_NEAR(notch(-1), -tenth - speed, 0.01);
+    EXPECT_NEAR(notch(-2), -3 * tenth - 2 * speed, 0.01);
+    EXPECT_NEAR(notch(1), -2 * tenth - speed, 0.01);
+
+    // A drag and its throw move the page; the next notch goes on from there.
+    rt.pointerDown(over.x, over.y);
+    rt.tick();
+    for (int i = 1; i <= 10; ++i) {
+        rt.pointerMove(over.x, over.y - 25 * i);
+        rt.tick();
+    }
+    rt.pointerUp(over.x, over.y - 250);
+    rt.advance(3);
+    const double parked = holder.y();
+    ASSERT_LT(parked, -2 * tenth - 100);
+    EXPECT_NEAR(notch(1), parked + tenth + speed, 0.01);
+    EXPECT_NEAR(notch(-1), parked, 0.01);
+    for (int i = 0; i < 20; ++i) notch(-1);
+    EXPECT_NEAR(holder.y(), bottom, 0.01);  // and it stops at the end
+}
+
 TEST_F(InfoTest, ALanguageFingerTapRebuildsTheScreenFromInsideTheScroller) {
     // The screen goes away inside the scroller's own release handling; nothing may dangle.
     for (bool releaseOutside : {false, true}) {
