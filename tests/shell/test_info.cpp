@@ -419,6 +419,7 @@ TEST_F(InfoTest, MusicAndEffectSwitches) {
     EXPECT_EQ(info.sound_btn()->currentFrame(), 2);
     EXPECT_FALSE(readSettings().get("hg_sound_an").toBoolean());
     EXPECT_EQ(sound->playCount("sound_button"), 1);
+    EXPECT_EQ(sound->heardCount("sound_button"), 1);
     EXPECT_FALSE(sound->isPlaying("sound_info"));
     int infoPlays = sound->playCount("sound_info");
     tap(info.sound_btn());  // on again: the last loop restarts
@@ -426,14 +427,17 @@ TEST_F(InfoTest, MusicAndEffectSwitches) {
     EXPECT_EQ(sound->playCount("sound_info"), infoPlays + 1);
 
     rt.advance(0.5);      // earlier clicks have ended
-    tap(info.fx_btn());  // effects off: the click stops with the channel
+    int heard = sound->heardCount("sound_button");
+    tap(info.fx_btn());  // effects off: the click stops with the channel, before anyone hears it
     EXPECT_FALSE(main->sound_fx_an);
     EXPECT_EQ(info.fx_btn()->currentFrame(), 2);
     EXPECT_FALSE(sound->isPlaying("sound_button"));
+    EXPECT_EQ(sound->heardCount("sound_button"), heard);
     int clicks = sound->playCount("sound_button");
     tap(info.fx_btn());  // on: the click was requested while effects were off
     EXPECT_TRUE(main->sound_fx_an);
     EXPECT_EQ(sound->playCount("sound_button"), clicks);
+    EXPECT_EQ(sound->heardCount("sound_button"), heard);
     EXPECT_TRUE(readSettings().get("sound_fx_an").toBoolean());
 
     tap(info.back_btn());
