@@ -3,7 +3,9 @@
 
 Usage: check_catalogues.py [DIR] [--strict] [--list] [--quiet]
 
-DIR defaults to assets/catalogues next to this script's parent folder.
+DIR defaults to assets/catalogues next to this script's parent folder. The
+languages, their catalogue files and which of them explain the right answer
+come from the game's own language table (src/shell/Sprache.cpp).
 Exit status: 0 when no errors were found (with --strict: no warnings
 either), 1 otherwise, 2 for bad usage.
 
