@@ -21,40 +21,12 @@ import xml.etree.ElementTree as ET
 from fractions import Fraction
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LANGUAGE_TABLE = os.path.join(ROOT, "src", "shell", "Sprache.cpp")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from sprache import CODES as LANGS, EXPLAINED as EXPLANATION_LANGS, catalogue_file  # noqa: E402
 
-def read_language_table(path=LANGUAGE_TABLE):
-    """The game's own language table (Sprache.cpp): the catalogue file pattern and the
-    rows, each a dict, by number."""
-    row = re.compile(r'\{(\d+),\s*"(\w+)",\s*"(\w+)",\s*(\d+),\s*(true|false),\s*(true|false),'
-                     r'\s*(true|false),\s*(true|false)\}')
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    pattern = re.search(r'kCatalogue = "([^"%]*%s[^"%]*)"', text)
-    start = text.find("kSprachen{{")
-    end = text.find("}};", start)
-    rows = [{"number": int(m.group(1)), "code": m.group(2), "button": m.group(3),
-             "selector_frame": int(m.group(4)), "built_in_texts": m.group(5) == "true",
-             "explanation": m.group(6) == "true", "extended_letters": m.group(7) == "true",
-             "brain_theme_count": m.group(8) == "true"}
-            for m in row.finditer(text, start, end)] if start >= 0 and end >= 0 else []
-    if not pattern or not rows or [r["number"] for r in rows] != list(range(1, len(rows) + 1)):
-        raise SystemExit("%s: cannot read the language table" % path)
-    return pattern.group(1), rows
-
-
-CATALOGUE_PATTERN, LANGUAGES = read_language_table()
-LANGS = tuple(r["code"] for r in LANGUAGES)
-EXPLANATION_LANGS = tuple(r["code"] for r in LANGUAGES if r["explanation"])
 # Languages whose game-over explanation quotes the picture's en_name (German does not).
 EN_NAME_LANGS = tuple(c for c in EXPLANATION_LANGS if c != "de")
-
-
-def catalogue_file(code):
-    return CATALOGUE_PATTERN % code
-
-
 KEYS = ("anzahl_fragen", "anzahl_fragen_brain", "ist_richtig", "ist_falsch",
         "aber_nicht", "aber_doch", "stimmt_doch", "passt_nicht")
 CARD_ATTRS = ("id", "text_name", "flag", "bild_name", "artikel", "zahl_name", "en_name")
