@@ -3,7 +3,9 @@
 
 Usage: check_catalogues.py [DIR] [--strict] [--list] [--quiet]
 
-DIR defaults to assets/catalogues next to this script's parent folder.
+DIR defaults to assets/catalogues next to this script's parent folder. The
+languages, their catalogue files and which of them explain the right answer
+come from the game's own language table (src/shell/Sprache.cpp).
 Exit status: 0 when no errors were found (with --strict: no warnings
 either), 1 otherwise, 2 for bad usage.
 
@@ -27,19 +29,20 @@ import sys
 import xml.etree.ElementTree as ET
 from fractions import Fraction
 
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import explanations
+import explanations  # noqa: E402
+from sprache import CODES as LANGS, EXPLAINED as EXPLANATION_LANGS, catalogue_file  # noqa: E402
 
 
 def language_codes():
     """Catalogue language codes, in the order of the game's language numbers."""
-    return ("en", "de", "ru", "tr", "sv", "fr")
+    return LANGS
 
 
-LANGS = language_codes()
-# Languages whose game-over explanation quotes the picture's en_name.
-EN_NAME_LANGS = ("en", "ru", "tr")
+# Languages whose game-over explanation quotes the picture's en_name (German does not).
+EN_NAME_LANGS = tuple(c for c in EXPLANATION_LANGS if c != "de")
 KEYS = ("anzahl_fragen", "anzahl_fragen_brain", "ist_richtig", "ist_falsch",
         "aber_nicht", "aber_doch", "stimmt_doch", "passt_nicht")
 CARD_ATTRS = ("id", "text_name", "flag", "bild_name", "artikel", "zahl_name", "en_name")
@@ -600,10 +603,9 @@ def main(argv):
     if unknown or len(args) > 1:
         sys.stderr.write(__doc__)
         return 2
-    folder = args[0] if args else os.path.join(
-        os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets", "catalogues")
+    folder = args[0] if args else os.path.join(ROOT, "assets", "catalogues")
     r = Report()
-    cats = [Catalogue(lang, os.path.join(folder, "fragen_%s.xml" % lang), r) for lang in LANGS]
+    cats = [Catalogue(lang, os.path.join(folder, catalogue_file(lang)), r) for lang in LANGS]
     for cat in cats:
         if cat.ok:
             check_file(cat, r)

@@ -25,10 +25,13 @@ import os
 import sys
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sprache  # noqa: E402
+
 MARKER = "NICHT "
-EXPLAINED = ("de", "en", "ru", "tr")
+EXPLAINED = sprache.EXPLAINED
 # Languages whose brain mode plays the extra themes up to anzahl_fragen_brain.
-BRAIN_LANGS = ("de", "en")
+BRAIN_LANGS = sprache.BRAIN_LANGS
 ENDINGS = ("timeout", "wrong_yes", "wrong_no")
 
 

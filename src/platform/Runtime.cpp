@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/MovieClip.h"
 #include "platform/Stage.h"
+#include "platform/sound/SoundBackend.h"
 
 namespace vimo {
 
@@ -137,6 +138,7 @@ void Runtime::tick() {
         advancePlayheads();
     }
     if (renderHook_) guarded("render", renderHook_);
+    guarded("sound start", [] { soundBackend().startPending(); });
 }
 
 void Runtime::advance(double seconds) {

@@ -9,6 +9,7 @@
 //   4. frame hooks (the tween engine: renders, completions, delayed calls)
 //   5. playheads and frame scripts of the clips on the stage
 //   6. render hook
+//   7. the sounds asked for since the last tick start (a sound stopped before is never heard)
 // An exception in any handler, hook or task is caught and logged; the loop goes on.
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,7 @@
 #include "extensions/GameCenter.h"
 #include "platform/Log.h"
 #include "shell/Main.h"
+#include "shell/Sprache.h"
 #include "tween/TweenMax.h"
 
 namespace vimo {
@@ -23,8 +24,7 @@ std::string GameCenterExample::modeLeaderboard() const {
 
 void GameCenterExample::goToLabel(const std::string& suffix) {
     // Before device detection the device name is unknown: stay where the panel is.
-    if (!main_class.geraet) return;
-    gotoAndStop(*main_class.geraet + suffix);
+    if (auto label = main_class.layout().label(suffix)) gotoAndStop(*label);
 }
 
 void GameCenterExample::game_center_on(int value) {
@@ -49,7 +49,7 @@ void GameCenterExample::game_center_on(int value) {
 void GameCenterExample::text_setzen() {
     setText(test2_txt(), "Text ------ -gesetzt");
     goToLabel("");
-    if (MovieClip* s = sprach_mc()) s->gotoAndStop(static_cast<int>(main_class.sprache_nr));
+    if (MovieClip* s = sprach_mc()) s->gotoAndStop(Sprache::frame(main_class.sprache_nr));
     setText(fin_txt(), "");
     setText(fin_cyr_txt(), "");
     reportScore();
@@ -61,7 +61,7 @@ void GameCenterExample::verbinde_text() {
     setText(fin_cyr_txt(), "");
     setText(test_txt(), "");
     setText(test2_txt(), "");
-    switch (static_cast<int>(main_class.sprache_nr)) {
+    switch (Sprache::textLanguage(main_class.sprache_nr)) {
     case 2: setText(fin_txt(), "... verbinde ..."); break;
     case 3: setText(fin_cyr_txt(), "... соединяю ..."); break;
     case 4: setText(fin_cyr_txt(), "... bağlanıyor ..."); break;
@@ -73,7 +73,7 @@ void GameCenterExample::verbinde_text() {
 void GameCenterExample::text_setzen_no_log() {
     setText(fin_txt(), "");
     setText(fin_cyr_txt(), "");
-    switch (static_cast<int>(main_class.sprache_nr)) {
+    switch (Sprache::textLanguage(main_class.sprache_nr)) {
     case 2: setText(fin_txt(), "Du bist nicht im Game Center eingeloggt!"); break;
     case 3: setText(fin_cyr_txt(), "Вы не залогинены в Game Center!"); break;
     case 4: setText(fin_cyr_txt(), "Game Center\u2019a bağlı değilsin!"); break;

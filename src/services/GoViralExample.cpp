@@ -5,6 +5,7 @@
 #include "platform/TextField.h"
 #include "shell/Main.h"
 #include "shell/Sound_Klasse.h"
+#include "shell/Sprache.h"
 
 namespace vimo {
 
@@ -14,14 +15,14 @@ const char* const kButtons[] = {"whatsapp", "telegram", "like", "twitter", "sms"
 
 GoViralExample::GoViralExample(Main& main) : MovieClip("GoViralExample"), main_class(main) {
     addFrameScript({{0, [this] { frame1(); }}});
-    if (main_class.geraet) gotoAndStop(*main_class.geraet);
+    if (auto label = main_class.layout().label()) gotoAndStop(*label);
     if (MovieClip* m = monster_mc()) m->gotoAndStop(1);
     trace("Started GoViral Example.");
     init();
 }
 
 void GoViralExample::viral_sprache() {
-    if (MovieClip* t = text_mc()) t->gotoAndStop(static_cast<int>(main_class.sprache_nr));
+    if (MovieClip* t = text_mc()) t->gotoAndStop(Sprache::frame(main_class.sprache_nr));
 }
 
 void GoViralExample::init() {

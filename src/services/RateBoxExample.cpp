@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "shell/Main.h"
+#include "shell/Sprache.h"
 
 namespace vimo {
 
@@ -54,7 +55,7 @@ RateBoxExample::RateBoxExample(Main& main) : main_class(main) {
         log("RateBox is not supported on this platform (not android or ios!)");
         return;
     }
-    RateBox::Settings s = promptTexts(static_cast<int>(main_class.sprache_nr));
+    RateBox::Settings s = promptTexts(Sprache::textLanguage(main_class.sprache_nr));
     s.iosAppId = Config::global().get("store_id");
     s.minLaunchesTilPrompt = 0;
     s.minEventsTilPrompt = 3;

@@ -8,6 +8,7 @@
 #include "platform/system/Navigate.h"
 #include "shell/Main.h"
 #include "shell/Sound_Klasse.h"
+#include "shell/Sprache.h"
 #include "tween/TweenMax.h"
 
 namespace vimo {
@@ -40,7 +41,7 @@ void Info::onAddedToStage(Event& e) {
     e.stopImmediatePropagation();
     removeEventListener(Event::ADDED_TO_STAGE, listener(this, &Info::onAddedToStage));
     setScroller();
-    if (main_class.geraet_zusatz && main_class.geraet_zusatz->empty()) {
+    if (main_class.layout().tabletLayout()) {
         gotoAndStop(1);
     } else {
         if (MovieClip* logo = vimo_mc()) logo->setX(logo->x() - 113);
@@ -62,15 +63,15 @@ void Info::setScroller() {
     _scroller->setX(113);
     _scroller->setY(288);
     _content = std::make_shared<Bild>();
-    bool tablet = main_class.geraet_zusatz && main_class.geraet_zusatz->empty();
-    if (tablet) {
-        if (main_class.spezial == "ipadBreit") _scroller->setHeight(780);
+    Geraet_Layout layout = main_class.layout();
+    if (layout.tabletLayout()) {
+        if (layout.ipadBreit()) _scroller->setHeight(780);
     } else {
         _scroller->setX(0);
         _scroller->setY(270);
-        _scroller->setHeight(main_class.spezial == "wide" ? 780 : 765);
+        _scroller->setHeight(layout.wide() ? 780 : 765);
     }
-    _content->gotoAndStop(static_cast<int>(main_class.sprache_nr));
+    _content->gotoAndStop(Sprache::frame(main_class.sprache_nr));
 
     setSelector("kids_mc", main_class.kidsmode == 2 ? 2 : 1);
     setSelector("brain_mc", main_class.brain ? 2 : 1);
@@ -78,12 +79,7 @@ void Info::setScroller() {
     if (main_class.schrift == 1) setSelector("schrift_mc", 2);
     else if (main_class.schrift == 2) setSelector("schrift_mc", 1);
     setSelector("swipe_mc", main_class.swipe ? 2 : 1);
-    switch (static_cast<int>(main_class.sprache_nr)) {
-    case 2: setSelector("sprach_mc", 1); break;
-    case 1: setSelector("sprach_mc", 2); break;
-    case 3: case 4: case 5: case 6: setSelector("sprach_mc", static_cast<int>(main_class.sprache_nr)); break;
-    default: break;
-    }
+    if (auto frame = Sprache::selectorFrame(main_class.sprache_nr)) setSelector("sprach_mc", *frame);
 
     _scroller->setMaskContent(_content);
     _scroller->setEnableVirtualBg(true);
@@ -95,6 +91,8 @@ void Info::setScroller() {
     _scroller->setYPerc(0);
     _scroller->setXPerc(0);
     _scroller->setMouseWheelSpeed(1);
+    // The desktop's wheel: a notch (three lines) moves the page a tenth of its window.
+    _scroller->setWheelLineHeight(_scroller->maskHeight() / 30);
     _scroller->setIsMouseScroll(false);
     _scroller->setIsTouchScroll(true);
     _scroller->setBitmapMode(ScrollConst::WEAK);
@@ -152,14 +150,10 @@ void Info::mouse_up(const std::string& name) {
     trace("diff_y: " + std::to_string(diff) + "<" + std::to_string(slide_tolleranz));
     if (diff >= slide_tolleranz) return;
 
-    struct Language { const char* button; int frame; int number; };
-    static const Language languages[] = {{"deutsch_btn", 1, 2}, {"english_btn", 2, 1}, {"russisch_btn", 3, 3},
-                                         {"turk_btn", 4, 4},    {"schweden_btn", 5, 5}, {"franz_btn", 6, 6}};
-    for (const Language& l : languages) {
-        if (name != l.button) continue;
+    if (const Sprache::Row* language = Sprache::byButton(name)) {
         main_class.sound_klasse->sound_ab("sound_button", 1);
-        setSelector("sprach_mc", l.frame);
-        main_class.sprache_nr = l.number;
+        setSelector("sprach_mc", language->selectorFrame);
+        main_class.sprache_nr = language->number;
         main_class.sprach_einstellungen();
         main_class.sprache_neu_info();
         return;

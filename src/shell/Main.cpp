@@ -11,6 +11,7 @@
 #include "services/RateBoxExample.h"
 #include "shell/Save_Settings.h"
 #include "shell/Sound_Klasse.h"
+#include "shell/Sprache.h"
 #include "tween/TweenMax.h"
 
 namespace vimo {
@@ -27,7 +28,8 @@ Main::Main() {
 
 void Main::onAddedToStage(Event&) {
     removeEventListener(Event::ADDED_TO_STAGE, listener(this, &Main::onAddedToStage));
-    land_arr = {"en", "de", "ru", "tr", "fr", "sv"};
+    land_arr.clear();
+    for (const Sprache::Row& r : Sprache::table()) land_arr.push_back(r.code);
 
     // The store reads the settings inside this add: it is on the stage at once.
     setFile = std::make_shared<Save_Settings>(*this);
@@ -52,39 +54,24 @@ void Main::onAddedToStage(Event&) {
     blende_hin("titel");
 }
 
+Geraet_Layout Main::layout() const {
+    return Geraet_Layout{geraet, geraet_zusatz, spezial, ip_scale, xpos, ypos, testphase};
+}
+
+void Main::setLayout(const Geraet_Layout& l) {
+    geraet = l.geraet;
+    geraet_zusatz = l.geraet_zusatz;
+    spezial = l.spezial;
+    ip_scale = l.ip_scale;
+    xpos = l.xpos;
+    ypos = l.ypos;
+    testphase = l.testphase;
+}
+
 void Main::detectDevice() {
-    if (osLower.find("iphone") != std::string::npos) {
-        testphase = false;
-        geraet = "iphone";
-        geraet_zusatz = "_ip5";
-        ip_scale = 1.425;
-        xpos = 0;
-        if (ratio == 0.56 || ratio == 1.77) {
-            ypos = 0;
-        } else {
-            ypos = 160;
-            spezial = "wide";
-        }
-    }
-    if (osLower.find("ipad") != std::string::npos) {
-        testphase = false;
-        geraet = "ipad";
-        geraet_zusatz = "";
-        ip_scale = 1;
-        xpos = 0;
-        if (ratio == 0.75 || ratio == 1.33) {
-            ypos = 0;
-        } else {
-            ypos = 38;
-            spezial = "ipadBreit";
-        }
-    }
-    if (osLower.find("mac") != std::string::npos) {
-        testphase = true;
-        geraet = "ipad";
-        geraet_zusatz = "";
-        ip_scale = 1;
-    }
+    Geraet_Layout l = layout();
+    l.detect(osLower, ratio);
+    setLayout(l);
 }
 
 void Main::prepairStage() {
@@ -96,7 +83,9 @@ void Main::prepairStage() {
         st.setOrientation(startOrientation);
     if (Capabilities::screenDPI() < 200) st.setScaleMode(StageScaleMode::NO_SCALE);
     bildschrim_breite = Capabilities::screenResolutionX();
-    if (bildschrim_breite <= 600) ip_scale = 0.4687;
+    Geraet_Layout l = layout();
+    l.fitScreenWidth(bildschrim_breite);
+    setLayout(l);
     game_center_hin();
     viral_hin();
     st.setAlign(StageAlign::TOP_LEFT);
@@ -145,23 +134,17 @@ void Main::soundklasse_hin() {
 void Main::game_center_hin() {
     game_center = std::make_shared<GameCenterExample>(*this);
     addChild(game_center);
-    game_center->setScaleX(ip_scale);
-    game_center->setScaleY(ip_scale);
+    layout().place(*game_center);
     game_center->setVisible(false);
     game_center->setEnabled(false);
     game_center->setMouseEnabled(false);
-    game_center->setX(xpos);
-    game_center->setY(ypos);
 }
 
 void Main::viral_hin() {
     viral = std::make_shared<GoViralExample>(*this);
     addChild(viral);
-    viral->setScaleX(ip_scale);
-    viral->setScaleY(ip_scale);
+    layout().place(*viral);
     viral->setVisible(false);
-    viral->setX(xpos);
-    viral->setY(ypos);
 }
 
 void Main::viral_an() {
@@ -181,17 +164,6 @@ void Main::viral_aus() {
 void Main::ratebox_lift() {
     setChildIndex(ratebox.get(), numChildren() - 1);
     ratebox->menue();
-}
-
-std::string Main::landFor(int sprache) {
-    switch (sprache) {
-    case 2: return "de";
-    case 3: return "ru";
-    case 4: return "tr";
-    case 5: return "sv";
-    case 6: return "fr";
-    default: return "en";
-    }
 }
 
 } // namespace vimo

@@ -14,6 +14,7 @@
 #include "platform/ClassRegistry.h"
 #include "platform/MovieClip.h"
 #include "platform/xml/Xml.h"
+#include "shell/Geraet_Layout.h"
 
 namespace vimo {
 
@@ -80,6 +81,9 @@ public:
     bool xml_spielbereit = false;
     std::vector<std::string> land_arr;
     std::string spezial = "";
+    // A picture of a screen that had to leave at once, shown under the overlay until the
+    // next screen is built (a language change would otherwise flash the empty stage).
+    std::shared_ptr<Bitmap> standIn;
 
     // ---- start-up, device, stage, lifecycle ----
     void onAddedToStage(Event& e);
@@ -125,14 +129,17 @@ public:
     void blende_weg(std::string id);
     void blende_loeschen();
 
-    // The language code of a language number: 2 de, 3 ru, 4 tr, 5 sv, 6 fr, else en.
-    static std::string landFor(int sprache);
-    // Device detection on an OS description (lower case) with the cut ratio.
+    // The device layout held in the fields above, with the rules that read it.
+    Geraet_Layout layout() const;
+    void setLayout(const Geraet_Layout& l);
+    // Device detection on the OS description (lower case) with the cut ratio.
     void detectDevice();
 
 private:
     std::shared_ptr<MovieClip>* screenField(const std::string& id);
     void endTransitionWithoutScreen(const std::string& id);
+    void leaveStandInFor(DisplayObject& screen);
+    void dropStandIn();
 };
 
 // Registers the shell's classes (screens, overlays, loading clip, timeline clips).

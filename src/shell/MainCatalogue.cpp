@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/net/URLLoader.h"
 #include "shell/Main.h"
+#include "shell/Sprache.h"
 #include "shell/TextXML.h"
 
 namespace vimo {
@@ -15,8 +16,8 @@ void Main::notfall() {
         trace("Land name ist : " + land_name + " und ist im Array");
     } else {
         trace("NOTFALL Land name ist : " + land_name + " und ist NICHT im Array");
-        land_name = "en";
-        sprache_nr = 1;
+        land_name = Sprache::code(Sprache::ENGLISH);
+        sprache_nr = Sprache::ENGLISH;
     }
     sprach_einstellungen();
 }
@@ -31,7 +32,7 @@ void Main::xml_lesen() {
     daten_xml = std::make_shared<XmlDocument>();
     xml_geladen = false;
     xml_spielbereit = false;
-    temp_pfad = "fragen_" + land_name + ".xml";
+    temp_pfad = Sprache::catalogueFile(land_name);
     xml_laden();
 }
 

@@ -1,6 +1,7 @@
 // Main's save wrappers: the caller sets the mirror field first, then calls the wrapper.
 #include "shell/Main.h"
 #include "shell/Save_Settings.h"
+#include "shell/Sprache.h"
 
 namespace vimo {
 
@@ -11,7 +12,7 @@ void Main::swipe_einstellungen() { setFile->swipe_einstellungen(swipe); }
 void Main::brain_einstellungen() { setFile->brain_einstellungen(brain); }
 
 void Main::sprach_einstellungen() {
-    land_name = landFor(static_cast<int>(sprache_nr));
+    land_name = Sprache::code(sprache_nr);
     setFile->sprach_einstellungen(static_cast<int>(sprache_nr));
     xml_loeschen();
 }

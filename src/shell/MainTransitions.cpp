@@ -1,5 +1,8 @@
 // Screen transitions, the overlays and the loading clip.
+#include <cmath>
+
 #include "platform/Log.h"
+#include "platform/Stage.h"
 #include "services/GameCenterExample.h"
 #include "shell/Main.h"
 #include "tween/TweenMax.h"
@@ -34,12 +37,9 @@ void Main::blende_hin(std::string id) {
         blende = std::make_shared<MovieClip>();
     }
     addChild(blende);
-    blende->setX(xpos);
-    blende->setY(ypos);
+    layout().place(*blende);
     blende->setAlpha(0);
-    blende->setScaleX(ip_scale);
-    blende->setScaleY(ip_scale);
-    if (cls == "Blende_info" && geraet_zusatz && *geraet_zusatz == "_ip5") blende->gotoAndStop("ip5");
+    if (cls == "Blende_info" && layout().phoneLayout()) blende->gotoAndStop("ip5");
     TweenVars in;
     in.alpha = 1;
     TweenMax::to(blende.get(), 0.3, in);
@@ -49,6 +49,7 @@ void Main::blende_hin(std::string id) {
 
 void Main::spiel_setzen(std::string id) {
     trace("ZIEL HIN");
+    dropStandIn();  // the overlay covers the stage by now
     std::shared_ptr<MovieClip>* field = screenField(id);
     const char* cls = screenClassFor(id);
     DummyClass = cls ? getDefinitionByName(cls) : std::nullopt;
@@ -63,10 +64,7 @@ void Main::spiel_setzen(std::string id) {
     }
     *field = screen;
     addChild(screen);
-    screen->setScaleX(ip_scale);
-    screen->setScaleY(ip_scale);
-    screen->setX(xpos);
-    screen->setY(ypos);
+    layout().place(*screen);
     screen->setAlpha(0);
     if (id == "spiel" && game_center) game_center->setVisible(false);
     if (game_center) setChildIndex(game_center.get(), numChildren() - 1);
@@ -128,10 +126,34 @@ void Main::titel_screen_hin() {
 
 void Main::sprache_neu_info() {
     if (info_screen) {
-        if (info_screen->parent() == this) removeChild(info_screen.get());
+        if (info_screen->parent() == this) {
+            leaveStandInFor(*info_screen);
+            removeChild(info_screen.get());
+        }
         info_screen.reset();
     }
     play_info();
+}
+
+// What the player sees now, drawn at stage resolution, in the screen's place.
+void Main::leaveStandInFor(DisplayObject& screen) {
+    dropStandIn();
+    Stage* st = stage();
+    if (!st) return;
+    double s = st->screenScale();
+    int w = static_cast<int>(std::ceil(st->screenWidth() / s));
+    int h = static_cast<int>(std::ceil(st->screenHeight() / s));
+    if (w <= 0 || h <= 0) return;
+    auto picture = std::make_shared<BitmapData>(w, h, false, 0xFF000000);
+    picture->draw(*this);
+    standIn = std::make_shared<Bitmap>(picture, "auto", true);
+    addChildAt(standIn, getChildIndex(&screen));
+}
+
+void Main::dropStandIn() {
+    if (!standIn) return;
+    if (standIn->parent() == this) removeChild(standIn.get());
+    standIn.reset();
 }
 
 void Main::lader_hin() {
@@ -148,11 +170,9 @@ void Main::lader_hin() {
         ladeclip = std::make_shared<MovieClip>();
     }
     addChild(ladeclip);
-    ladeclip->setScaleX(ip_scale);
-    ladeclip->setScaleY(ip_scale);
-    ladeclip->setX(xpos);
-    ladeclip->setY(ypos);
-    ladeclip->gotoAndStop(geraet_zusatz && geraet_zusatz->empty() ? 1 : 3);
+    Geraet_Layout l = layout();
+    l.place(*ladeclip);
+    ladeclip->gotoAndStop(l.frame());
 }
 
 void Main::lader_weg() {

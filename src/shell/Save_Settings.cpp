@@ -4,6 +4,7 @@
 #include "platform/files/FileStream.h"
 #include "platform/system/Capabilities.h"
 #include "shell/Main.h"
+#include "shell/Sprache.h"
 
 namespace vimo {
 
@@ -100,15 +101,7 @@ bool Save_Settings::saveData(const Value& record, const File& file) const {
     }
 }
 
-int Save_Settings::systemLanguageNumber() {
-    std::string lang = Capabilities::language();
-    if (lang == "de") return 2;
-    if (lang == "ru") return 3;
-    if (lang == "tr") return 4;
-    if (lang == "sv") return 5;
-    if (lang == "fr") return 6;
-    return 1;
-}
+int Save_Settings::systemLanguageNumber() { return Sprache::fromSystemLanguage(Capabilities::language()); }
 
 void Save_Settings::writeFields(Value& record) const {
     record.set("spiel_score", Value::integer(spiel_score));
@@ -173,7 +166,7 @@ void Save_Settings::datenLesen() {
 }
 
 void Save_Settings::land_set() {
-    main_class.land_name = Main::landFor(sprache_nr);
+    main_class.land_name = Sprache::code(sprache_nr);
     trace("Neues LAnd :" + main_class.land_name);
 }
 

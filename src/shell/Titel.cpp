@@ -4,6 +4,7 @@
 #include "services/GameCenterExample.h"
 #include "shell/Main.h"
 #include "shell/Sound_Klasse.h"
+#include "shell/Sprache.h"
 #include "tween/TweenMax.h"
 
 namespace vimo {
@@ -18,10 +19,9 @@ void Titel::frame1() { stop(); }
 void Titel::onAddedToStage(Event& e) {
     e.stopImmediatePropagation();
     removeEventListener(Event::ADDED_TO_STAGE, listener(this, &Titel::onAddedToStage));
-    gotoAndStop(main_class.geraet_zusatz && main_class.geraet_zusatz->empty() ? 1 : 3);
-    int sprache = static_cast<int>(main_class.sprache_nr);
+    gotoAndStop(main_class.layout().frame());
     for (MovieClip* caption : {beat_mc(), play_mc(), subhead_mc()})
-        if (caption) caption->gotoAndStop(sprache);
+        if (caption) caption->gotoAndStop(Sprache::frame(main_class.sprache_nr));
     if (TextField* t = best_txt()) t->setText(std::to_string(main_class.best_score));
     addEventListener(Event::REMOVED_FROM_STAGE, listener(this, &Titel::onRemovedFromStage));
     for (MovieClip* b : {play_btn(), info_btn(), share_btn()})

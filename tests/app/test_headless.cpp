@@ -117,5 +117,26 @@ TEST_F(HeadlessTest, TitleScreenshotsOnPhoneAndTablet) {
     }
 }
 
+TEST_F(HeadlessTest, TapByPathRefusesWhatTheDeviceScreenDoesNotShow) {
+    Options o;
+    o.headless = true;
+    o.profile = "phone";
+    o.documents = dir;
+    o.language = "de";
+    App app(o);
+    ASSERT_TRUE(app.start());
+    std::ostringstream out;
+    ScriptRunner runner(app.runtime(), app.renderer(), out);
+    runner.setPathResolver([&app](const std::string& n) { return app.namedObject(n); });
+    ASSERT_TRUE(runner.runText("wait 1.2\n", "t")) << runner.error();
+    // Below the 1136 pixels of the phone's screen: the centre of the button is off it.
+    app.main()->titel_screen->getChildByName("share_btn")->setY(1200);
+    EXPECT_FALSE(runner.runText("tap titel_screen.share_btn\n", "t.txt"));
+    EXPECT_NE(runner.error().find("t.txt:1: 'titel_screen.share_btn' has its centre at ("), std::string::npos)
+        << runner.error();
+    EXPECT_NE(runner.error().find("outside the 640 x 1136 device screen"), std::string::npos) << runner.error();
+    EXPECT_FALSE(app.main()->viral->visible());  // nothing was pressed
+}
+
 } // namespace
 } // namespace vimo

@@ -28,6 +28,7 @@ protected:
     <text name="best_txt" frames="1" multiline="true" align="center" bold="true">0</text>
     <text name="best_txt" frames="2" multiline="false">0</text>
     <text name="best_txt" frames="3" multiline="true" align="center" bold="true">0</text>
+    <text name="debug_txt" frames="1-3" visible="false"></text>
   </symbol>
 </library>)");
         LibraryLoadReport r = loadLibrary(dir.libraryDir(), dir.artDir(), lib);
@@ -52,6 +53,8 @@ child Screen 1,3 dot shape
 child Screen 1-3 best_txt text
 textfield Screen 1,3 best_txt multiline align=center bold !italic !selectable
 textfield Screen 2 best_txt !multiline
+textfield Screen all best_txt visible
+textfield Screen all debug_txt !visible
 )";
     EXPECT_EQ(checkRequirements(lib, list), std::vector<std::string>{});
 }
@@ -76,6 +79,7 @@ TEST_F(LibraryRequirementsTest, UnmetRequirementsAreNamed) {
         {"textfield Screen 1 best_txt align=right !bold", "align is center, not right, bold is true, not false"},
         {"textfield Screen 1 play_mc", "child 'play_mc' is a clip, not a text field, on frame 1"},
         {"textfield Screen 1 best_txt wrapped", "unknown text field property 'wrapped'"},
+        {"textfield Screen 2 debug_txt visible", "text field 'debug_txt': visible is false, not true, on frame 2"},
         {"child Screen 3-1 dot", "cannot read frames '3-1'"},
         {"child Screen 1 dot button", "unknown kind 'button'"},
         {"symbol Screen frames~3", "cannot read 'frames~3'"},

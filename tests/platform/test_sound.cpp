@@ -490,6 +490,23 @@ TEST(SoundSdl, PlaysStopsPausesAndSurvivesBadFiles) {
     EXPECT_FALSE(sdl->isPlaying(extra));
     EXPECT_TRUE(log.contains("channels busy"));
 
+    // Voices start sounding together at the end of the frame; one stopped before never does,
+    // and its channel is free again.
+    sdl->startPending();
+    EXPECT_TRUE(sdl->isPlaying(music));
+    EXPECT_TRUE(sdl->isPlaying(held));
+    sdl->stop(held);
+    VoiceId click = sdl->play("sound_button", 0, 1, SoundTransform());
+    EXPECT_TRUE(sdl->isPlaying(click));
+    sdl->stop(click);
+    EXPECT_FALSE(sdl->isPlaying(click));
+    sdl->startPending();
+    EXPECT_FALSE(sdl->isPlaying(click));
+    VoiceId again = sdl->play("sound_info", 0, 1, SoundTransform());
+    EXPECT_TRUE(sdl->isPlaying(again));
+    sdl->startPending();
+    EXPECT_TRUE(sdl->isPlaying(again));
+
     // A stale voice must not stop the sound that took over its channel.
     sdl->stop(music);
     EXPECT_FALSE(sdl->isPlaying(music));

@@ -32,7 +32,7 @@ TEST_F(CapabilitiesTest, EveryProfileReportsItsDevice) {
     };
     const std::vector<Case> cases = {
         {"phone", 640, 1136, 326, "iPhone OS 12.5 iPhone7,2", true, false, false},
-        {"phone-wide", 640, 960, 326, "iPhone OS 9.3 iPhone4,1", true, false, false},
+        {"phone-tall", 1170, 2532, 460, "iPhone OS 15.0 iPhone13,2", true, false, false},
         {"tablet", 768, 1024, 132, "iPhone OS 9.3 iPad2,5", true, true, false},
         {"tablet-retina", 1536, 2048, 264, "iPhone OS 12.4 iPad5,3", true, true, false},
         {"tablet-wide", 1668, 2388, 264, "iPhone OS 14.2 iPad8,5", true, true, false},

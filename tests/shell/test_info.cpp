@@ -1,15 +1,23 @@
 // The info and settings screen: layout per device, page taps through the scroller with
 // the tap tolerance, settings saved at once, language change, switches and links.
+#include <cmath>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ShellFixture.h"
+#include "platform/Bitmap.h"
 #include "platform/Config.h"
 #include "platform/Stage.h"
+#include "platform/TextField.h"
+#include "platform/render/Renderer.h"
 #include "platform/system/Navigate.h"
 #include "services/GameCenterExample.h"
 #include "shell/Info.h"
 #include "shell/Sound_Klasse.h"
+#include "shell/Sprache.h"
 #include "shell/Titel.h"
 #include "tween/TweenMax.h"
 
@@ -59,7 +67,7 @@ TEST_F(InfoTest, LayoutAndScrollerPerDevice) {
         double x, y, h;
         bool logoMoved;
     };
-    for (Case c : {Case{"phone", 3, 0, 270, 765, true}, Case{"phone-wide", 3, 0, 270, 780, true},
+    for (Case c : {Case{"phone", 3, 0, 270, 765, true}, Case{"phone-tall", 3, 0, 270, 780, true},
                    Case{"desktop", 1, 113, 288, 740, false}, Case{"tablet-wide", 1, 113, 288, 780, false}}) {
         SCOPED_TRACE(c.profile);
         TearDown();
@@ -180,6 +188,183 @@ TEST_F(InfoTest, LanguageButtonsSaveReloadAndRebuild) {
     }
 }
 
+// Mean brightness (0 to 1) of the rendered screen, on a coarse grid.
+double brightness(Renderer& r) {
+    r.render();
+    double sum = 0;
+    int n = 0;
+    for (int y = 4; y < r.height(); y += 16)
+        for (int x = 4; x < r.width(); x += 16, ++n) {
+            uint32_t p = r.pixelAt(x, y);
+            sum += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / (3 * 255.0);
+        }
+    return n ? sum / n : 0;
+}
+
+TEST_F(InfoTest, ALanguageChangeFadesTheOverlayInOverThePageNotOverBlack) {
+    Renderer renderer(stage());
+    Info& info = openInfo();
+    const double page = brightness(renderer);
+    MovieClip* english = info.page("english_btn");
+    ASSERT_NE(english, nullptr);
+    Point p = centreOf(english);
+    rt.pointerDown(p.x, p.y);
+    rt.tick();
+    rt.pointerUp(p.x, p.y);
+    ASSERT_EQ(main->info_screen, nullptr);  // the old screen is gone at once
+    std::vector<double> fade;
+    for (int frame = 0; frame <= 20; ++frame) {
+        fade.push_back(brightness(renderer));
+        rt.tick();
+    }
+    const double overlay = fade.back();  // covered by the overlay alone
+    for (size_t i = 0; i < fade.size(); ++i)
+        EXPECT_GE(fade[i], std::min(page, overlay) - 0.03) << "frame " << i << " of the fade-in";
+    rt.advance(1.0);
+    ASSERT_NE(main->info_screen, nullptr);
+    EXPECT_EQ(main->standIn, nullptr);  // the picture left with the overlay's cover
+    EXPECT_GT(brightness(renderer), page - 0.03);
+}
+
+// Left and right edge of a label's ink on the page, measured from the text as drawn.
+std::pair<double, double> inkSpan(const TextField& label, const DisplayObject& page) {
+    TextField probe;
+    TextFormat left = label.textFormat();
+    left.align = "left";
+    probe.setDefaultTextFormat(left);
+    probe.setText(label.text());
+    probe.setWidth(2000);
+    probe.setHeight(label.boxHeight());
+    BitmapData pixels(2000, static_cast<int>(std::ceil(label.boxHeight())), true, 0);
+    pixels.draw(probe);
+    int first = -1, last = -1;
+    for (int x = 0; x < pixels.width(); ++x)
+        for (int y = 0; y < pixels.height(); ++y)
+            if (pixels.getPixel32(x, y) >> 24) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    Rectangle box = label.getBounds(&page);
+    double ink = last - first + 1;
+    std::string align = label.textFormat().align.value_or("left");
+    double start = align == "center" ? box.x + box.width / 2 - ink / 2
+                   : align == "right" ? box.right() - 2 - ink
+                                      : box.x + first;
+    return {start, start + ink};
+}
+
+const DisplayObject* namedIn(const DisplayObjectContainer& in, const std::string& name) {
+    if (const DisplayObject* hit = in.getChildByName(name)) return hit;
+    for (const auto& child : in.children())
+        if (auto* c = dynamic_cast<const DisplayObjectContainer*>(child.get()))
+            if (const DisplayObject* hit = namedIn(*c, name)) return hit;
+    return nullptr;
+}
+
+void labelsOf(const DisplayObject& o, std::vector<const TextField*>& out) {
+    if (auto* t = dynamic_cast<const TextField*>(&o)) {
+        if (!t->text().empty()) out.push_back(t);
+        return;
+    }
+    if (auto* c = dynamic_cast<const DisplayObjectContainer*>(&o))
+        for (const auto& child : c->children())
+            if (child->visible()) labelsOf(*child, out);
+}
+
+TEST_F(InfoTest, PageLabelsKeepClearOfTheirMarksAndFacesInEveryLanguage) {
+    // How far the radio circle (or the link's icon) reaches into each kind of face.
+    struct Kind { std::vector<std::string> buttons; double markRight; };
+    std::vector<std::string> languages;
+    for (const Sprache::Row& r : Sprache::table()) languages.push_back(r.pageButton);
+    const Kind kinds[] = {
+        {languages, 42},
+        {{"eltern_btn", "kids_btn", "normal_btn", "brain_btn", "schrift_1_btn", "schrift_2_btn", "swipe_normal_btn",
+          "swipe_invert_btn"}, 48},
+        {{"web_btn", "kelo_btn", "fb_btn", "twitter_btn", "privacy_btn", "rate_btn", "mail_btn"}, 62},
+    };
+    const double gap = 10, border = 4;
+    auto page = std::make_shared<Bild>();
+    stage().addChild(page);
+    for (const Sprache::Row& language : Sprache::table()) {
+        SCOPED_TRACE(language.code);
+        page->gotoAndStop(language.number);
+        std::vector<const TextField*> labels;
+        labelsOf(*page, labels);
+        for (const Kind& kind : kinds)
+            for (const std::string& name : kind.buttons) {
+                const DisplayObject* button = namedIn(*page, name);
+                ASSERT_NE(button, nullptr) << name;
+                Rectangle face = button->getBounds(page.get());
+                int found = 0;
+                for (const TextField* label : labels) {
+                    Rectangle box = label->getBounds(page.get());
+                    if (!face.contains(box.x + box.width / 2, box.y + box.height / 2)) continue;
+                    ++found;
+                    auto [from, to] = inkSpan(*label, *page);
+                    EXPECT_GE(from, face.x + kind.markRight + gap) << name << " '" << label->text() << "' touches its mark";
+                    EXPECT_LE(to, face.right() - border - gap) << name << " '" << label->text() << "' reaches the edge";
+                    EXPECT_GE(from, box.x + 2) << name << " '" << label->text() << "' is cut by its box";
+                    EXPECT_LE(to, box.right() - 2) << name << " '" << label->text() << "' is cut by its box";
+                }
+                EXPECT_EQ(found, 1) << name << " has " << found << " labels";
+            }
+    }
+}
+
+TEST_F(InfoTest, EveryLanguageCaptionsTheSwipePictureInItsOwnWords) {
+    auto page = std::make_shared<Bild>();
+    stage().addChild(page);
+    std::set<std::string> captions;
+    for (const Sprache::Row& language : Sprache::table()) {
+        page->gotoAndStop(language.number);
+        std::vector<const TextField*> labels;
+        labelsOf(*page, labels);
+        std::string caption;
+        for (const TextField* label : labels) {
+            Rectangle box = label->getBounds(page.get());
+            if (box.contains(270, 774)) caption = label->text();  // above the swipe picture
+        }
+        EXPECT_FALSE(caption.empty()) << language.code;
+        EXPECT_TRUE(captions.insert(caption).second) << language.code << " repeats '" << caption << "'";
+    }
+}
+
+TEST_F(InfoTest, AWheelNotchMovesThePageATenthOfItsWindowFromWhereItStands) {
+    Info& info = openInfo();
+    TouchScroll& sc = *info._scroller;
+    Sprite& holder = *sc.maskContentHolder();
+    // A step is a tenth of the window per notch, plus the page's wheel speed of 1 pixel.
+    const double tenth = sc.maskHeight() / 10, speed = sc.mouseWheelSpeed();
+    const double bottom = -(info._content->height() - sc.maskHeight());
+    Point over = centreOf(info.page("kids_btn"));
+    auto notch = [&](int notches) {
+        rt.wheel(over.x, over.y, 3 * notches);  // the window sends three lines a notch
+        rt.tick();
+        return holder.y();
+    };
+    EXPECT_DOUBLE_EQ(notch(1), 0);  // already at the top
+    EXPECT_NEAR(notch(-1), -tenth - speed, 0.01);
+    EXPECT_NEAR(notch(-2), -3 * tenth - 2 * speed, 0.01);
+    EXPECT_NEAR(notch(1), -2 * tenth - speed, 0.01);
+
+    // A drag and its throw move the page; the next notch goes on from there.
+    rt.pointerDown(over.x, over.y);
+    rt.tick();
+    for (int i = 1; i <= 10; ++i) {
+        rt.pointerMove(over.x, over.y - 25 * i);
+        rt.tick();
+    }
+    rt.pointerUp(over.x, over.y - 250);
+    rt.advance(3);
+    const double parked = holder.y();
+    ASSERT_LT(parked, -2 * tenth - 100);
+    EXPECT_NEAR(notch(1), parked + tenth + speed, 0.01);
+    EXPECT_NEAR(notch(-1), parked, 0.01);
+    for (int i = 0; i < 20; ++i) notch(-1);
+    EXPECT_NEAR(holder.y(), bottom, 0.01);  // and it stops at the end
+}
+
 TEST_F(InfoTest, ALanguageFingerTapRebuildsTheScreenFromInsideTheScroller) {
     // The screen goes away inside the scroller's own release handling; nothing may dangle.
     for (bool releaseOutside : {false, true}) {
@@ -234,6 +419,7 @@ TEST_F(InfoTest, MusicAndEffectSwitches) {
     EXPECT_EQ(info.sound_btn()->currentFrame(), 2);
     EXPECT_FALSE(readSettings().get("hg_sound_an").toBoolean());
     EXPECT_EQ(sound->playCount("sound_button"), 1);
+    EXPECT_EQ(sound->heardCount("sound_button"), 1);
     EXPECT_FALSE(sound->isPlaying("sound_info"));
     int infoPlays = sound->playCount("sound_info");
     tap(info.sound_btn());  // on again: the last loop restarts
@@ -241,14 +427,17 @@ TEST_F(InfoTest, MusicAndEffectSwitches) {
     EXPECT_EQ(sound->playCount("sound_info"), infoPlays + 1);
 
     rt.advance(0.5);      // earlier clicks have ended
-    tap(info.fx_btn());  // effects off: the click stops with the channel
+    int heard = sound->heardCount("sound_button");
+    tap(info.fx_btn());  // effects off: the click stops with the channel, before anyone hears it
     EXPECT_FALSE(main->sound_fx_an);
     EXPECT_EQ(info.fx_btn()->currentFrame(), 2);
     EXPECT_FALSE(sound->isPlaying("sound_button"));
+    EXPECT_EQ(sound->heardCount("sound_button"), heard);
     int clicks = sound->playCount("sound_button");
     tap(info.fx_btn());  // on: the click was requested while effects were off
     EXPECT_TRUE(main->sound_fx_an);
     EXPECT_EQ(sound->playCount("sound_button"), clicks);
+    EXPECT_EQ(sound->heardCount("sound_button"), heard);
     EXPECT_TRUE(readSettings().get("sound_fx_an").toBoolean());
 
     tap(info.back_btn());

@@ -333,6 +333,29 @@ TEST_F(ScrollTest, TheWheelMovesTheLocationByDeltaPlusWheelSpeed) {
     EXPECT_NEAR(sc->yLoc(), 4, 1e-9);
 }
 
+TEST_F(ScrollTest, AfterAThrowTheMoverAndTheWheelGoOnFromWhereTheContentStands) {
+    const double perPixel = 260.0 / 740.0;
+    drag(600, {{40, -120}});
+    at(60);
+    rt.pointerUp(300, 480);
+    rt.advance(11);
+    ASSERT_EQ(count("touchTweenComplete"), 1);
+    const double stood = holderY();
+    ASSERT_LT(stood, -100);
+    EXPECT_NEAR(sc->yLoc(), -stood / perPixel, 1e-9);
+    rt.advanceFrames(2);
+    EXPECT_DOUBLE_EQ(holderY(), stood);  // the mover keeps it there
+    rt.wheel(300, 600, 3);
+    rt.advanceFrames(1);
+    EXPECT_NEAR(holderY(), stood + 4 * perPixel, 1e-9);
+
+    // With a line height the wheel moves the content by lines.
+    sc->setWheelLineHeight(20);
+    rt.wheel(300, 600, 3);
+    rt.advanceFrames(1);
+    EXPECT_NEAR(holderY(), stood + 4 * perPixel + 61, 1e-9);
+}
+
 TEST_F(ScrollTest, RemovalEndsTheThrowAndTheDragAndAddingAgainStartsAtTheTop) {
     drag(600, {{40, -120}});
     at(60);

@@ -132,13 +132,19 @@ struct DeviceCase {
 TEST_F(StartupTest, DeviceDetection) {
     const DeviceCase cases[] = {
         {"iPhone OS 12 iPhone7,2", 640, 1136, 326, "iphone", "_ip5", 1.425, 0, "", false, false},
-        {"iPhone OS 9 iPhone4,1", 640, 960, 326, "iphone", "_ip5", 1.425, 160, "wide", false, false},
-        // Tablets report both names: a 4:3 tablet keeps the phone test's mark.
-        {"iPhone OS 9 iPad2,5", 768, 1024, 132, "ipad", "", 1, 0, "wide", false, true},
+        // Only phones taller than 16:9 get the offset and the wide layout; 2:3 phones do not.
+        {"iPhone OS 9 iPhone4,1", 640, 960, 326, "iphone", "_ip5", 1.425, 0, "", false, false},
+        {"iPhone OS 15 iPhone13,2", 1170, 2532, 460, "iphone", "_ip5", 1.425, 160, "wide", false, false},
+        {"iPhone OS 15 iPhone13,2", 2532, 1170, 460, "iphone", "_ip5", 1.425, 160, "wide", false, false},
+        {"iPhone OS 12 iPhone7,2", 1136, 640, 326, "iphone", "_ip5", 1.425, 0, "", false, false},
+        {"iPhone OS iPhone", 636, 1136, 326, "iphone", "_ip5", 1.425, 160, "wide", false, false},
+        // Tablets report both names: the phone test leaves no mark on a tablet's ratio.
+        {"iPhone OS 9 iPad2,5", 768, 1024, 132, "ipad", "", 1, 0, "", false, true},
         {"iPad OS 12 iPad5,3", 1536, 2048, 264, "ipad", "", 1, 0, "", false, false},
         {"iPhone OS 14 iPad8,5", 1668, 2388, 264, "ipad", "", 1, 38, "ipadBreit", false, false},
-        // Both names, 4:3: spezial keeps what the phone test left.
-        {"iPhone OS iPad", 1536, 2048, 264, "ipad", "", 1, 0, "wide", false, false},
+        // Both names: the tablet test decides, over a tall phone's mark too.
+        {"iPhone OS iPad", 1536, 2048, 264, "ipad", "", 1, 0, "", false, false},
+        {"iPhone OS iPad", 1000, 2000, 264, "ipad", "", 1, 38, "ipadBreit", false, false},
         {"Mac OS 10.15", 768, 1024, 72, "ipad", "", 1, 0, "", true, true},
         {"iPhone OS iPhone", 600, 1066, 199, "iphone", "_ip5", 0.4687, 0, "", false, true},
         {"iPhone OS iPhone", 601, 1068, 200, "iphone", "_ip5", 1.425, 0, "", false, false},

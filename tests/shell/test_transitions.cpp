@@ -22,7 +22,7 @@ using test::stubOf;
 using TransitionTest = test::ShellTest;
 
 TEST_F(TransitionTest, TimetableOfOneTransition) {
-    useProfile("phone-wide");  // screens sit at y 160 there
+    useProfile("phone-tall");  // screens sit at y 160 there
     ScopedAppClass info("Info", stubOf("info"));
     Main& m = start();
     rt.advance(1.0);

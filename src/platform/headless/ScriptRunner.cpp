@@ -122,6 +122,16 @@ bool ScriptRunner::runLine(const std::string& raw, std::string& err) {
             Point s = rt_.stage().stageToScreen({r.x + r.width / 2, r.y + r.height / 2});
             x = s.x;
             y = s.y;
+            // A player can only tap what the device shows.
+            const Stage& st = rt_.stage();
+            if (!(x >= 0 && y >= 0 && x < st.screenWidth() && y < st.screenHeight())) {
+                std::ostringstream m;
+                m << "'" << a << "' has its centre at (" << std::lround(x) << ", " << std::lround(y)
+                  << "), outside the " << st.screenWidth() << " x " << st.screenHeight()
+                  << " device screen: a player could not tap it";
+                err = m.str();
+                return false;
+            }
         } else {
             err = "tap needs X Y or PATH";
             return false;

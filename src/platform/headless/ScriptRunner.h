@@ -1,6 +1,7 @@
 #pragma once
 // Scripted runs without a window: wait, press, release, swipe, screenshots and the
-// display tree, on the virtual clock. Coordinates are device-screen pixels.
+// display tree, on the virtual clock. Coordinates are device-screen pixels; `tap PATH`
+// taps the centre of a named object and fails when that lies outside the device screen.
 //
 //   wait SECONDS | down X Y | move X Y | up X Y | tap X Y | tap PATH
 //   swipe X1 Y1 X2 Y2 SECONDS | shot FILE.png | tree | say TEXT

@@ -188,7 +188,8 @@ void Checker::checkChild(const std::vector<std::string>& w, bool textfield) {
             }
             bool on = t.empty() || t[0] != '!';
             if (!on) t.remove_prefix(1);
-            if (t != "multiline" && t != "wordWrap" && t != "selectable" && t != "bold" && t != "italic")
+            if (t != "multiline" && t != "wordWrap" && t != "selectable" && t != "bold" && t != "italic" &&
+                t != "visible")
                 return fail("unknown text field property '" + w[i] + "'");
             props.emplace_back(std::string(t), on ? "true" : "false");
         }
@@ -220,6 +221,9 @@ void Checker::checkChild(const std::vector<std::string>& w, bool textfield) {
         if (!props.empty() && cd.text) {
             const TextDef& t = *cd.text;
             auto b = [](bool v) { return std::string(v ? "true" : "false"); };
+            // Shown when any of its keys shows it.
+            bool shown = false;
+            for (const KeyFrame& k : cd.keys) shown = shown || k.props.visible;
             std::string bad;
             for (const auto& [prop, want] : props) {
                 std::string have = prop == "multiline"    ? b(t.multiline)
@@ -227,6 +231,7 @@ void Checker::checkChild(const std::vector<std::string>& w, bool textfield) {
                                    : prop == "selectable" ? b(t.selectable)
                                    : prop == "bold"       ? b(t.format.bold.value_or(false))
                                    : prop == "italic"     ? b(t.format.italic.value_or(false))
+                                   : prop == "visible"    ? b(shown)
                                                           : t.format.align.value_or("left");
                 if (have != want) bad += (bad.empty() ? "" : ", ") + prop + " is " + have + ", not " + want;
             }

@@ -4,7 +4,7 @@
 //   symbol NAME [frames>=N | frames=N | frames<=N]
 //   label NAME LABEL [FRAME]
 //   child NAME FRAMES CHILD [clip [SYMBOL] | text | shape]
-//   textfield NAME FRAMES CHILD [multiline] [wordWrap] [selectable] [bold] [italic] [align=A]
+//   textfield NAME FRAMES CHILD [multiline] [wordWrap] [selectable] [bold] [italic] [visible] [align=A]
 //       (a flag prefixed with '!' requires it to be off)
 // CHILD is an instance name that must be alive, as that kind, on every listed frame.
 #include <string>

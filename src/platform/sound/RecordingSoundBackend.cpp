@@ -32,7 +32,21 @@ VoiceId RecordingSoundBackend::play(const std::string& name, double startTimeMs,
     e.volume = t.volume;
     e.pan = t.pan;
     log(std::move(e));
+    pending_.push_back(id);
     return id;
+}
+
+void RecordingSoundBackend::startPending() {
+    std::vector<VoiceId> due;
+    due.swap(pending_);
+    for (VoiceId id : due) {
+        if (!isPlaying(id)) continue;
+        SoundEvent e;
+        e.kind = SoundEvent::Kind::Start;
+        e.name = names_[id];
+        e.voice = id;
+        log(std::move(e));
+    }
 }
 
 void RecordingSoundBackend::stop(VoiceId id) {
@@ -85,6 +99,13 @@ int RecordingSoundBackend::stopCount(const std::string& name) const {
     int n = 0;
     for (const auto& e : events_)
         if (e.kind == SoundEvent::Kind::Stop && e.name == name) ++n;
+    return n;
+}
+
+int RecordingSoundBackend::heardCount(const std::string& name) const {
+    int n = 0;
+    for (const auto& e : events_)
+        if (e.kind == SoundEvent::Kind::Start && e.name == name) ++n;
     return n;
 }
 

@@ -12,7 +12,8 @@
 namespace vimo {
 
 struct SoundEvent {
-    enum class Kind { Play, Stop, Transform, PauseAll, ResumeAll };
+    // Start: a played voice reached the mixer at the end of its frame (see startPending).
+    enum class Kind { Play, Stop, Transform, PauseAll, ResumeAll, Start };
     Kind kind = Kind::Play;
     double time = 0;   // clock().now() when it happened
     std::string name;  // the sound; empty for PauseAll / ResumeAll
@@ -31,6 +32,8 @@ public:
     // Every assignment is logged, also one that repeats the current values.
     void setTransform(VoiceId voice, const SoundTransform& t) override;
     void stopAll() override;
+    // Logs a Start for every voice played since the last call that still sounds.
+    void startPending() override;
     void pauseAll() override;
     void resumeAll() override;
     std::string description() const override { return "recording"; }
@@ -42,6 +45,8 @@ public:
 
     int playCount(const std::string& name) const;
     int stopCount(const std::string& name) const;
+    // Plays of `name` that reached the mixer: a voice stopped within its frame never does.
+    int heardCount(const std::string& name) const;
     // Names in the order they were played, one entry per play.
     std::vector<std::string> playedNames() const;
     // Volume of the latest play or transform of `name`; nullopt when never played.
@@ -54,6 +59,7 @@ private:
 
     std::vector<SoundEvent> events_;
     std::map<VoiceId, std::string> names_;  // every voice ever played, ended ones too
+    std::vector<VoiceId> pending_;          // played since the last startPending
 };
 
 // Makes a fresh recorder the current backend and answers it (it lives until replaced).

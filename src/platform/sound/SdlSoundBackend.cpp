@@ -71,6 +71,12 @@ Mix_Chunk* SdlSoundBackend::chunkFrom(const std::string& name, double startTimeM
     return part;
 }
 
+const SdlSoundBackend::Pending* SdlSoundBackend::pendingOf(VoiceId voice) const {
+    for (const Pending& p : pending_)
+        if (p.id == voice) return &p;
+    return nullptr;
+}
+
 int SdlSoundBackend::channelOf(VoiceId voice) const {
     if (voice == 0) return -1;
     for (std::size_t ch = 0; ch < channelVoice_.size(); ++ch)
@@ -79,8 +85,12 @@ int SdlSoundBackend::channelOf(VoiceId voice) const {
 }
 
 int SdlSoundBackend::freeChannel() const {
-    for (std::size_t ch = 0; ch < channelVoice_.size(); ++ch)
-        if (!Mix_Playing(static_cast<int>(ch))) return static_cast<int>(ch);
+    for (std::size_t ch = 0; ch < channelVoice_.size(); ++ch) {
+        int c = static_cast<int>(ch);
+        bool kept = false;
+        for (const Pending& p : pending_) kept = kept || p.channel == c;
+        if (!kept && !Mix_Playing(c)) return c;
+    }
     return -1;
 }
 
@@ -102,6 +112,18 @@ VoiceId SdlSoundBackend::play(const std::string& name, double startTimeMs, int l
         trace("Sound: all " + std::to_string(channelVoice_.size()) + " channels busy; '" + name + "' skipped");
         return id;
     }
+    pending_.push_back({id, ch, c, loops, t, name});
+    return id;
+}
+
+void SdlSoundBackend::startPending() {
+    std::vector<Pending> due;
+    due.swap(pending_);
+    for (const Pending& p : due) start(p.id, p.channel, p.chunk, p.loops, p.transform, p.name);
+}
+
+void SdlSoundBackend::start(VoiceId id, int ch, Mix_Chunk* c, int loops, const SoundTransform& t,
+                            const std::string& name) {
     // Volume and pan are set before the start so no sample goes out at the old level.
     // While paused the channel starts muted and is paused at once, so nothing slips out.
     if (paused_)
@@ -110,29 +132,34 @@ VoiceId SdlSoundBackend::play(const std::string& name, double startTimeMs, int l
         apply(ch, t);
     if (Mix_PlayChannel(ch, c, playsForLoops(loops) - 1) < 0) {
         trace("Sound: cannot play '" + name + "' (" + Mix_GetError() + ")");
-        return id;
+        return;
     }
     if (paused_) {
         Mix_Pause(ch);
         apply(ch, t);
     }
     channelVoice_[static_cast<std::size_t>(ch)] = id;
-    return id;
 }
 
 void SdlSoundBackend::stop(VoiceId voice) {
+    std::erase_if(pending_, [voice](const Pending& p) { return p.id == voice; });
     int ch = channelOf(voice);
     if (ch >= 0) Mix_HaltChannel(ch);
 }
 
 void SdlSoundBackend::setTransform(VoiceId voice, const SoundTransform& t) {
+    for (Pending& p : pending_)
+        if (p.id == voice) p.transform = t;
     int ch = channelOf(voice);
     if (ch >= 0) apply(ch, t);
 }
 
-bool SdlSoundBackend::isPlaying(VoiceId voice) const { return channelOf(voice) >= 0; }
+bool SdlSoundBackend::isPlaying(VoiceId voice) const { return pendingOf(voice) || channelOf(voice) >= 0; }
 
-void SdlSoundBackend::stopAll() { Mix_HaltChannel(-1); }
+void SdlSoundBackend::stopAll() {
+    pending_.clear();
+    Mix_HaltChannel(-1);
+}
 
 void SdlSoundBackend::pauseAll() {
     paused_ = true;

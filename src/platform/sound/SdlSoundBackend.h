@@ -29,6 +29,7 @@ public:
     void setTransform(VoiceId voice, const SoundTransform& t) override;
     bool isPlaying(VoiceId voice) const override;
     void stopAll() override;
+    void startPending() override;
     void pauseAll() override;
     void resumeAll() override;
     bool paused() const override { return paused_; }
@@ -45,6 +46,19 @@ private:
     int channelOf(VoiceId voice) const;
     int freeChannel() const;
     void apply(int channel, const SoundTransform& t);
+    void start(VoiceId id, int channel, Mix_Chunk* c, int loops, const SoundTransform& t, const std::string& name);
+
+    // Asked for, not yet handed to the mixer; the channel is kept for it.
+    struct Pending {
+        VoiceId id;
+        int channel;
+        Mix_Chunk* chunk;
+        int loops;
+        SoundTransform transform;
+        std::string name;
+    };
+    std::vector<Pending> pending_;
+    const Pending* pendingOf(VoiceId voice) const;
 
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::pair<std::string, long long>, Mix_Chunk*> partChunks_;

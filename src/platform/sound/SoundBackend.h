@@ -20,11 +20,16 @@ public:
     // Starts the sound `name` at `startTimeMs` into the file. `loops` counts like Flash:
     // 0 and 1 both play once, n plays n times, each time from startTimeMs.
     // Always answers a voice; a sound that cannot be played is a voice that is silent.
+    // A device backend lets the voice sound only from the next startPending() on.
     virtual VoiceId play(const std::string& name, double startTimeMs, int loops, const SoundTransform& t) = 0;
     virtual void stop(VoiceId voice) = 0;
     virtual void setTransform(VoiceId voice, const SoundTransform& t) = 0;
     virtual bool isPlaying(VoiceId voice) const = 0;
     virtual void stopAll() = 0;
+    // Lets the voices asked for since the last call sound, all at once. The runtime calls it
+    // at the end of every frame, as the platform mixes sounds per frame: a voice stopped in
+    // the same frame it was asked for (a click the effects switch silences) is never heard.
+    virtual void startPending() {}
 
     // The system pause: all audio holds until resumeAll; sounds started meanwhile wait too.
     virtual void pauseAll() = 0;

@@ -6,7 +6,7 @@ const std::vector<DeviceProfile>& DeviceProfile::all() {
     // Tablets report an "iPhone OS ... iPad" text, which the game's device test relies on.
     static const std::vector<DeviceProfile> profiles = {
         {"phone", 640, 1136, 326, "iPhone OS 12.5 iPhone7,2"},
-        {"phone-wide", 640, 960, 326, "iPhone OS 9.3 iPhone4,1"},
+        {"phone-tall", 1170, 2532, 460, "iPhone OS 15.0 iPhone13,2"},
         {"tablet", 768, 1024, 132, "iPhone OS 9.3 iPad2,5"},
         {"tablet-retina", 1536, 2048, 264, "iPhone OS 12.4 iPad5,3"},
         {"tablet-wide", 1668, 2388, 264, "iPhone OS 14.2 iPad8,5"},

@@ -1,6 +1,7 @@
 #include "shell/scroll/MouseScroll.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Log.h"
 #include "shell/scroll/ScrollEvent.h"
@@ -91,16 +92,26 @@ bool listed(const std::vector<DisplayObject*>& list, DisplayObject* t) {
 }
 } // namespace
 
+double MouseScroll::wheelStep(int d, double range, double overlap) const {
+    double s = d >= 0 ? _mouseWheelSpeed : -_mouseWheelSpeed;
+    if (!(_wheelLineHeight > 0) || !(overlap > 0) || !std::isfinite(range)) return d + s;
+    // The content moves by whole lines; the location moves at the rate it maps onto the content.
+    return (d * _wheelLineHeight + s) * range / overlap;
+}
+
 void MouseScroll::vMouseWheel(int d, DisplayObject* t) {
     if (!listed(_vMouseScrollTarget, t)) return;
-    double s = d >= 0 ? _mouseWheelSpeed : -_mouseWheelSpeed;
-    _yLoc -= d + s;
+    _yLoc -= wheelStep(d, _vMax - _vMin, contentHeight() - maskHeight());
 }
 
 void MouseScroll::hMouseWheel(int d, DisplayObject* t, bool onlyHorizontal) {
     if (!listed(onlyHorizontal ? _hMouseScrollTarget : _hMouseScrollTarget2, t)) return;
-    double s = d >= 0 ? _mouseWheelSpeed : -_mouseWheelSpeed;
-    _xLoc -= d + s;
+    _xLoc -= wheelStep(d, _hMax - _hMin, contentWidth() - maskWidth());
+}
+
+void MouseScroll::followContent() {
+    if (_vScroll && std::isfinite(_vMax - _vMin)) _yLoc = _vMin + _yPerc * (_vMax - _vMin) / 100;
+    if (_hScroll && std::isfinite(_hMax - _hMin)) _xLoc = _hMin + _xPerc * (_hMax - _hMin) / 100;
 }
 
 void MouseScroll::mouseMove(MouseEvent&) {

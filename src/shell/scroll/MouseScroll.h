@@ -51,6 +51,11 @@ public:
     // Pixels added to each wheel step.
     double mouseWheelSpeed() const { return _mouseWheelSpeed; }
     void setMouseWheelSpeed(double v);
+    // Content pixels that one line of wheel delta moves the content by. 0 (the default)
+    // moves the pointer location by delta plus wheel speed instead, which on a long page
+    // is a few pixels a notch. Not an option of the property bag.
+    double wheelLineHeight() const { return _wheelLineHeight; }
+    void setWheelLineHeight(double v) { _wheelLineHeight = v; }
     // Scrolling by following the pointer over the window.
     bool isMouseScroll() const { return _isMouseScroll; }
     void setIsMouseScroll(bool v);
@@ -70,6 +75,9 @@ protected:
     void onEnterFrame(Event& e) { contentMover(&e); }
     void setScroll();
     EaseFn easeFn() const { return _easeTypeFunc; }
+    // After the touch layer moved the content itself: the pointer locations take over from
+    // where the content stands, so a wheel step or a size change continues from there.
+    void followContent();
 
     static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     double _yPerc = 0;
@@ -95,6 +103,8 @@ private:
     void mouseWheel(MouseEvent& e);
     void vMouseWheel(int d, DisplayObject* t);
     void hMouseWheel(int d, DisplayObject* t, bool onlyHorizontal);
+    // How far a wheel delta moves a pointer location whose range maps onto `overlap`.
+    double wheelStep(int d, double range, double overlap) const;
     void mouseMove(MouseEvent& e);
     // Axis steps of one mover run; they share the run's targets and blur amounts.
     void scrollVSetting(bool tween);
@@ -108,6 +118,7 @@ private:
     bool _blurEffect = false;
     double _lessBlurSpeed = 2;
     double _mouseWheelSpeed = 0;
+    double _wheelLineHeight = 0;
     double _oldContentH = NaN, _oldContentW = NaN;
     double _oldMaskW = NaN, _oldMaskH = NaN;
     double _oldYLoc = 0, _oldXLoc = 0;

@@ -58,6 +58,7 @@ void TouchScroll::dropDragListeners() {
 }
 
 void TouchScroll::restoreMover() {
+    followContent();
     addEventListener(Event::ENTER_FRAME, listener(static_cast<MouseScroll*>(this), &TouchScroll::onEnterFrame), false,
                      0, true);
 }
