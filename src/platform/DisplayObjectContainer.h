@@ -12,9 +12,10 @@ public:
 
     // Adding to a container on the stage delivers ADDED_TO_STAGE to the child's
     // whole subtree before the call returns; removal delivers REMOVED_FROM_STAGE
-    // the same way, while the child is still attached.
-    DisplayObject* addChild(const DisplayObjectPtr& child);
-    DisplayObject* addChildAt(const DisplayObjectPtr& child, int index);
+    // the same way, while the child is still attached. The child is taken by value:
+    // a handler may reset the very pointer the caller passed in.
+    DisplayObject* addChild(DisplayObjectPtr child);
+    DisplayObject* addChildAt(DisplayObjectPtr child, int index);
     // Removing an object that is not a child logs and does nothing.
     DisplayObjectPtr removeChild(DisplayObject* child);
     DisplayObjectPtr removeChildAt(int index);
