@@ -36,6 +36,16 @@ public:
     // Typed lookup by instance name, done at use (never cache across frame changes).
     template <class T>
     T* child(const std::string& name) const { return dynamic_cast<T*>(getChildByName(name)); }
+    // The same anywhere below: this container's own children first, then each child's
+    // subtree in order.
+    template <class T = DisplayObject>
+    T* descendant(const std::string& name) const {
+        if (T* hit = child<T>(name)) return hit;
+        for (const auto& c : children_)
+            if (const DisplayObjectContainer* sub = c->asContainer())
+                if (T* hit = sub->descendant<T>(name)) return hit;
+        return nullptr;
+    }
 
     std::string className() const override { return "DisplayObjectContainer"; }
     DisplayObjectContainer* asContainer() override { return this; }

@@ -34,10 +34,6 @@ std::shared_ptr<SymbolDef> symbolWithChild(const std::string& name, int frames, 
     return d;
 }
 
-struct LibraryScope {
-    ~LibraryScope() { SymbolLibrary::global().clear(); }
-};
-
 TEST_F(RuntimeEdgesTest, StageEventsReachEachObjectOnceAndOnlyWhileOnStage) {
     int scrollerAdded = 0;
     auto screen = std::make_shared<MovieClip>();
@@ -86,7 +82,6 @@ TEST_F(RuntimeEdgesTest, AListenerOwnerBornAtADeadOwnersAddressIsHeard) {
 }
 
 TEST_F(RuntimeEdgesTest, FrameScriptsDecideAboutPlaying) {
-    LibraryScope lib;
     auto def = std::make_shared<SymbolDef>();
     def->name = "Eight";
     def->totalFrames = 8;
@@ -116,7 +111,6 @@ TEST_F(RuntimeEdgesTest, FrameScriptsDecideAboutPlaying) {
 }
 
 TEST_F(RuntimeEdgesTest, TimelineChildrenRemovedByCodeStayAwayWithinTheirSpan) {
-    LibraryScope lib;
     auto leaf = std::make_shared<SymbolDef>();
     leaf->name = "Leaf";
     SymbolLibrary::global().add(leaf);
@@ -138,7 +132,6 @@ struct Panel : MovieClip {
 };
 
 TEST_F(RuntimeEdgesTest, ConstructorsOfPlacedClassesKeepTheirSettings) {
-    LibraryScope lib;
     auto leaf = std::make_shared<SymbolDef>();
     leaf->name = "Leaf";
     SymbolLibrary::global().add(leaf);
@@ -150,11 +143,9 @@ TEST_F(RuntimeEdgesTest, ConstructorsOfPlacedClassesKeepTheirSettings) {
     ASSERT_NE(panel, nullptr);
     panel->gotoAndStop(2);
     EXPECT_EQ(panel->child<MovieClip>("inner")->x(), 50);
-    ClassRegistry::global().remove("PanelSym");
 }
 
 TEST_F(RuntimeEdgesTest, ArtworkThatFailsToBuildIsLoggedAndTheLoopGoesOn) {
-    LibraryScope lib;
     auto leaf = std::make_shared<SymbolDef>();
     leaf->name = "Broken";
     SymbolLibrary::global().add(leaf);
@@ -165,7 +156,6 @@ TEST_F(RuntimeEdgesTest, ArtworkThatFailsToBuildIsLoggedAndTheLoopGoesOn) {
     EXPECT_NO_THROW(rt.advanceFrames(3));
     EXPECT_TRUE(log.contains("bad art"));
     EXPECT_GE(mc->currentFrame(), 3);
-    ClassRegistry::global().remove("Broken");
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
+#include "platform/RunContext.h"
+#include "platform/Runtime.h"
+
 #ifndef VIMO_SOURCE_ASSETS
 #define VIMO_SOURCE_ASSETS "assets"
 #endif
@@ -10,10 +13,7 @@
 namespace vimo {
 
 namespace {
-std::optional<std::string>& assetsOverride() {
-    static std::optional<std::string> dir;
-    return dir;
-}
+std::optional<std::string>& assetsOverride() { return Runtime::current().context().overrides.assetsDirectory; }
 
 bool isRegularFile(const std::string& path) {
     struct stat st {};

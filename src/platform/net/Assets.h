@@ -5,7 +5,7 @@
 
 namespace vimo {
 
-// The assets folder: the override if one is set (command line, tests), else the
+// The assets folder: the current run's override if one is set (command line, tests), else the
 // VIMO_ASSETS_DIR environment variable, else the source tree's assets folder.
 std::string assetsDirectory();
 // An empty value removes the override.
