@@ -65,6 +65,22 @@ struct Pressable : MovieClip {
     void up(Event&) { ++*hits; }
 };
 
+// One guard for handlers, scripts, tasks and callbacks: the failure is logged with its
+// culprit (named only when something failed) and stops there.
+TEST_F(RuntimeEdgesTest, GuardedLogsWhatWasThrownAndGoesOn) {
+    int namings = 0;
+    auto name = [&] {
+        ++namings;
+        return std::string("frame script 3 of Clip 'x'");
+    };
+    EXPECT_TRUE(guarded(name, [] {}));
+    EXPECT_EQ(namings, 0);
+    EXPECT_FALSE(guarded(name, [] { throw std::runtime_error("no such child"); }));
+    EXPECT_FALSE(guarded("pause listener", [] { throw 42; }));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Error in frame script 3 of Clip 'x': no such child",
+                                                     "Error in pause listener: unknown exception"}));
+}
+
 TEST_F(RuntimeEdgesTest, AListenerOwnerBornAtADeadOwnersAddressIsHeard) {
     auto source = std::make_shared<MovieClip>();
     alignas(Pressable) unsigned char storage[sizeof(Pressable)];
