@@ -1,4 +1,5 @@
 # Two entry points: `make run` (play) and `make test` (build with sanitizers, run every test).
+# Warnings stop `make test` (and CI); a player's `make run` shows them and goes on.
 JOBS ?= $(shell nproc)
 ARGS ?=
 
@@ -8,14 +9,14 @@ setup:
 	@sh scripts/setup.sh
 
 build: setup
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVIMO_TESTS=OFF >/dev/null
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVIMO_TESTS=OFF -DVIMO_WERROR=OFF >/dev/null
 	cmake --build build/release -j $(JOBS)
 
 run: build
 	./build/release/vimo $(ARGS)
 
 test: setup
-	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_BENCH=OFF >/dev/null
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_WERROR=ON -DVIMO_BENCH=OFF >/dev/null
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 

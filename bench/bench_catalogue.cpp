@@ -42,6 +42,7 @@ std::string catalogueText(size_t targetBytes) {
 }
 
 // An assets folder holding the generated catalogue, removed when the process ends.
+// A benchmark's runtime points its assets folder here.
 struct CatalogueFolder {
     std::string dir;
     std::string text;
@@ -55,10 +56,8 @@ struct CatalogueFolder {
         text = catalogueText(200 * 1024);
         fs::create_directories(dir + "/catalogues");
         std::ofstream(dir + "/catalogues/fragen_de.xml", std::ios::binary) << text;
-        vimo::setAssetsDirectoryOverride(dir);
     }
     ~CatalogueFolder() {
-        vimo::setAssetsDirectoryOverride(std::nullopt);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -97,6 +96,7 @@ void BM_CatalogueLoadAndParse(benchmark::State& state) {
     const CatalogueFolder& f = folder();
     vimo::setTraceEcho(false);
     vimo::Runtime rt;
+    vimo::setAssetsDirectoryOverride(f.dir);
     int frames = 0;
     size_t propos = 0;
     for (auto _ : state) {
@@ -119,6 +119,7 @@ BENCHMARK(BM_CatalogueLoadAndParse)->Unit(benchmark::kMillisecond);
 void BM_CatalogueLoadOnly(benchmark::State& state) {
     const CatalogueFolder& f = folder();
     vimo::Runtime rt;
+    vimo::setAssetsDirectoryOverride(f.dir);
     int frames = 0;
     for (auto _ : state) loadAndParse(rt, frames, false);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.text.size()));

@@ -1,5 +1,7 @@
 #pragma once
-// Fixture base: a fresh runtime (stage, clock at 0, tween engine) per test, quiet log.
+// Fixture base: a fresh runtime per test. Constructing it starts clean: clock at 0, empty
+// libraries and registry, default capabilities, no overrides, silent sound, a recording
+// URL opener. `log` captures what the test's run traces.
 #include <gtest/gtest.h>
 
 #include "platform/Log.h"
@@ -10,11 +12,9 @@ namespace vimo::test {
 
 class RuntimeTest : public ::testing::Test {
 protected:
-    RuntimeTest() { setTraceEcho(false); }
-    ~RuntimeTest() override { setTraceEcho(true); }
     Stage& stage() { return rt.stage(); }
-    LogCapture log;
     Runtime rt;
+    LogCapture log;
 };
 
 } // namespace vimo::test

@@ -15,6 +15,7 @@
 #include "platform/sound/SoundBackend.h"
 #include "platform/system/Capabilities.h"
 #include "platform/system/DeviceProfile.h"
+#include "platform/system/Navigate.h"
 #include "platform/system/System.h"
 #include "platform/window/SdlWindow.h"
 #include "services/GameCenterExample.h"
@@ -25,11 +26,9 @@ namespace vimo {
 
 App::App(Options options) : opts_(std::move(options)) {}
 
-App::~App() {
-    if (pauseListener_) System::removePauseListener(pauseListener_);
-    root_.reset();
-}
+App::~App() { root_.reset(); }
 
+// Everything set here belongs to this app's runtime (the current one while it lives).
 bool App::start() {
     if (opts_.assets) setAssetsDirectoryOverride(*opts_.assets);
     trace("Content: " + assetsDirectory());
@@ -54,12 +53,14 @@ bool App::start() {
         if (opts_.headless || opts_.mute) setSoundBackend(std::make_unique<SilentSoundBackend>());
         else setSoundBackend(openSoundBackend());
     }
-    pauseListener_ = System::addPauseListener([](bool paused) {
+    System::addPauseListener([](bool paused) {
         if (paused) soundBackend().pauseAll();
         else soundBackend().resumeAll();
     });
 
-    SymbolLibrary::global().clear();
+    // A window run opens links with the desktop; a headless run only records and logs them.
+    if (!opts_.headless) setUrlOpener(std::make_shared<XdgOpenUrlOpener>());
+
     LibraryLoadReport report = loadLibrary(defaultLibraryDir(), defaultArtDir(), SymbolLibrary::global());
     if (report.symbols.empty()) {
         trace("No artwork could be loaded from " + defaultLibraryDir());

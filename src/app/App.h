@@ -23,7 +23,7 @@ public:
     // Window or headless run; answers the process exit code.
     int run();
 
-    // Tests install their own sound backend before start() and keep it.
+    // Tests install their own sound backend (or URL opener) on runtime() before start() and keep it.
     bool keepSoundBackend = false;
 
     Runtime& runtime() { return rt_; }
@@ -38,7 +38,6 @@ private:
     Runtime rt_;
     std::unique_ptr<Renderer> renderer_;
     std::shared_ptr<DisplayObject> root_;
-    int pauseListener_ = 0;
 };
 
 } // namespace vimo

@@ -1,6 +1,8 @@
 #include "platform/ClassRegistry.h"
 
 #include "platform/Log.h"
+#include "platform/RunContext.h"
+#include "platform/Runtime.h"
 
 namespace vimo {
 
@@ -17,10 +19,7 @@ DisplayObjectPtr ClassRef::create(DisplayObject& app) const {
     return create();
 }
 
-ClassRegistry& ClassRegistry::global() {
-    static ClassRegistry r;
-    return r;
-}
+ClassRegistry& ClassRegistry::global() { return Runtime::current().context().classes; }
 
 void ClassRegistry::add(const std::string& name, ClassRef::Factory f) {
     ClassRef& c = classes_[name];

@@ -31,6 +31,7 @@ private:
 
 class ClassRegistry {
 public:
+    // The current run's classes.
     static ClassRegistry& global();
     void add(const std::string& name, ClassRef::Factory f);
     void addAppClass(const std::string& name, ClassRef::AppFactory f);

@@ -1,10 +1,9 @@
 #include "platform/Clock.h"
 
+#include "platform/Runtime.h"
+
 namespace vimo {
 
-Clock& clock() {
-    static Clock c;
-    return c;
-}
+Clock& clock() { return Runtime::current().clock(); }
 
 } // namespace vimo

@@ -20,7 +20,7 @@ private:
     bool paused_ = false;
 };
 
-// The process's clock.
+// The current runtime's clock.
 Clock& clock();
 
 // Milliseconds since start, on the virtual clock.

@@ -3,18 +3,21 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/AsString.h"
 #include "platform/Log.h"
+#include "platform/RunContext.h"
+#include "platform/Runtime.h"
 #include "platform/net/Assets.h"
 
 namespace vimo {
 
 Config& Config::global() {
-    static Config c;
-    if (!c.loaded_) {
-        c.loaded_ = true;
-        c.load(assetsDirectory() + "/config/vimo.conf");
+    auto& config = Runtime::current().context().config;
+    if (!config) {
+        config = std::make_unique<Config>();
+        config->load(assetsDirectory() + "/config/vimo.conf");
     }
-    return c;
+    return *config;
 }
 
 bool Config::load(const std::string& path) {
@@ -29,29 +32,20 @@ bool Config::load(const std::string& path) {
     return true;
 }
 
-namespace {
-std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
-} // namespace
-
 void Config::loadFromText(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        std::string t = trim(line);
+        std::string_view t = trimAscii(line);
         if (t.empty() || t[0] == '#') continue;
         size_t eq = t.find('=');
         if (eq == std::string::npos) {
             trace("Config: line " + std::to_string(number) + " has no '=', ignored");
             continue;
         }
-        values_[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
+        values_[std::string(trimAscii(t.substr(0, eq)))] = std::string(trimAscii(t.substr(eq + 1)));
     }
 }
 

@@ -8,6 +8,7 @@ namespace vimo {
 
 class Config {
 public:
+    // The current run's configuration, read from the assets folder on first use.
     static Config& global();
     // Reads the file; a missing or unreadable file is logged and leaves the values empty.
     bool load(const std::string& path);
@@ -17,7 +18,6 @@ public:
 
 private:
     std::map<std::string, std::string> values_;
-    bool loaded_ = false;
 };
 
 } // namespace vimo

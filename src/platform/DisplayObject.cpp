@@ -3,26 +3,29 @@
 #include <cmath>
 
 #include "platform/DisplayObjectContainer.h"
+#include "platform/RunContext.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 
 namespace vimo {
 
 namespace {
-uint64_t g_displayVersion = 1;
-unsigned long long g_instanceCounter = 0;
-int g_timelineWrites = 0;
+int g_timelineWrites = 0;  // nesting depth of TimelineWriteScope, balanced within a call
 } // namespace
 
-uint64_t displayVersion() { return g_displayVersion; }
-void markDisplayDirty() { ++g_displayVersion; }
+uint64_t displayVersion() { return Runtime::current().context().displayVersion; }
+
+void markDisplayDirty() {
+    // Objects may die after their runtime: with none left there is nothing to redraw.
+    if (Runtime* rt = Runtime::active()) ++rt->context().displayVersion;
+}
 
 TimelineWriteScope::TimelineWriteScope() { ++g_timelineWrites; }
 TimelineWriteScope::~TimelineWriteScope() { --g_timelineWrites; }
 
 DisplayObject::DisplayObject() {
     // "instance" names can never equal a button's instance name.
-    name_ = "instance" + std::to_string(++g_instanceCounter);
+    name_ = "instance" + std::to_string(++Runtime::current().context().instanceCount);
     // The application's root sees the stage from its own constructor on.
     if (Stage* s = Stage::takePendingRoot()) parent_ = s;
 }

@@ -15,6 +15,7 @@ DisplayObjectContainer::~DisplayObjectContainer() {
 void DisplayObjectContainer::dispatchStageEvent(const char* type) {
     // The object first, then the children it had when the event began: a child that its
     // handler adds hears the event from that addChild, not a second time from here.
+    auto self = weak_from_this().lock();  // a handler may drop this container's last owner
     auto kids = children_;
     DisplayObject::dispatchStageEvent(type);
     for (auto& c : kids) {
@@ -23,11 +24,12 @@ void DisplayObjectContainer::dispatchStageEvent(const char* type) {
     }
 }
 
-DisplayObject* DisplayObjectContainer::addChild(const DisplayObjectPtr& child) {
-    return addChildAt(child, numChildren() - (child && child->parent_ == this ? 1 : 0));
+DisplayObject* DisplayObjectContainer::addChild(DisplayObjectPtr child) {
+    int index = numChildren() - (child && child->parent_ == this ? 1 : 0);
+    return addChildAt(std::move(child), index);
 }
 
-DisplayObject* DisplayObjectContainer::addChildAt(const DisplayObjectPtr& child, int index) {
+DisplayObject* DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int index) {
     if (!child) {
         trace("addChild: null child ignored on " + debugName());
         return nullptr;
@@ -37,7 +39,7 @@ DisplayObject* DisplayObjectContainer::addChildAt(const DisplayObjectPtr& child,
         trace("addChild: an object cannot contain itself (" + child->debugName() + ")");
         return nullptr;
     }
-    DisplayObjectPtr keep = child;
+    auto self = weak_from_this().lock();
     if (child->parent_ == this) {
         setChildIndex(child.get(), std::clamp(index, 0, numChildren() - 1));
         return child.get();
@@ -75,6 +77,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
         trace("removeChildAt: index out of range on " + debugName());
         return nullptr;
     }
+    auto self = weak_from_this().lock();
     DisplayObjectPtr child = children_[index];
     Event removed(Event::REMOVED, true);
     child->dispatchEvent(removed);

@@ -12,9 +12,10 @@ public:
 
     // Adding to a container on the stage delivers ADDED_TO_STAGE to the child's
     // whole subtree before the call returns; removal delivers REMOVED_FROM_STAGE
-    // the same way, while the child is still attached.
-    DisplayObject* addChild(const DisplayObjectPtr& child);
-    DisplayObject* addChildAt(const DisplayObjectPtr& child, int index);
+    // the same way, while the child is still attached. The child is taken by value:
+    // a handler may reset the very pointer the caller passed in.
+    DisplayObject* addChild(DisplayObjectPtr child);
+    DisplayObject* addChildAt(DisplayObjectPtr child, int index);
     // Removing an object that is not a child logs and does nothing.
     DisplayObjectPtr removeChild(DisplayObject* child);
     DisplayObjectPtr removeChildAt(int index);
@@ -35,6 +36,16 @@ public:
     // Typed lookup by instance name, done at use (never cache across frame changes).
     template <class T>
     T* child(const std::string& name) const { return dynamic_cast<T*>(getChildByName(name)); }
+    // The same anywhere below: this container's own children first, then each child's
+    // subtree in order.
+    template <class T = DisplayObject>
+    T* descendant(const std::string& name) const {
+        if (T* hit = child<T>(name)) return hit;
+        for (const auto& c : children_)
+            if (const DisplayObjectContainer* sub = c->asContainer())
+                if (T* hit = sub->descendant<T>(name)) return hit;
+        return nullptr;
+    }
 
     std::string className() const override { return "DisplayObjectContainer"; }
     DisplayObjectContainer* asContainer() override { return this; }

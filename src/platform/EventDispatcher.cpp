@@ -1,7 +1,6 @@
 #include "platform/EventDispatcher.h"
 
 #include <algorithm>
-#include <exception>
 #include <typeinfo>
 
 #include "platform/Log.h"
@@ -16,14 +15,15 @@ Listener listenerFn(std::function<void(Event&)> fn, std::string label) {
     return l;
 }
 
+// useWeakReference changes nothing: every registration already skips an owner that died.
 void EventDispatcher::addEventListener(const std::string& type, const Listener& l, bool useCapture,
-                                       int priority, bool useWeakReference) {
+                                       int priority, bool /*useWeakReference*/) {
     if (!l.fn) return;
     // A listener of an owner that has died must not shadow a new owner at the same address.
     std::erase_if(entries_, [](const auto& en) { return !en->listener.ownerAlive(); });
     for (const auto& e : entries_)
         if (e->type == type && e->capture == useCapture && e->listener.key == l.key) return;
-    auto entry = std::make_shared<Entry>(Entry{type, l, useCapture, priority, useWeakReference});
+    auto entry = std::make_shared<Entry>(Entry{type, l, useCapture, priority});
     // Higher priority first; equal priorities keep registration order.
     auto pos = std::find_if(entries_.begin(), entries_.end(),
                             [&](const auto& e) { return e->priority < priority; });
@@ -34,7 +34,6 @@ void EventDispatcher::removeEventListener(const std::string& type, const Listene
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
         const auto& e = *it;
         if (e->type == type && e->capture == useCapture && e->listener.key == l.key) {
-            e->removed = true;
             entries_.erase(it);
             return;
         }
@@ -66,13 +65,7 @@ void EventDispatcher::invokeListeners(Event& e, bool capturePhase) {
             pruneDead = true;
             continue;
         }
-        try {
-            en->listener.fn(e);
-        } catch (const std::exception& ex) {
-            trace("Error in " + e.type() + " handler on " + debugName() + ": " + ex.what());
-        } catch (...) {
-            trace("Error in " + e.type() + " handler on " + debugName() + ": unknown exception");
-        }
+        guarded([&] { return e.type() + " handler on " + debugName(); }, [&] { en->listener.fn(e); });
         if (e.immediatePropagationStopped()) break;
     }
     if (pruneDead)

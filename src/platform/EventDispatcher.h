@@ -99,8 +99,6 @@ private:
         Listener listener;
         bool capture;
         int priority;
-        bool weak;
-        bool removed = false;
     };
     std::vector<std::shared_ptr<Entry>> entries_;
 };

@@ -1,7 +1,5 @@
 #include "platform/MovieClip.h"
 
-#include <exception>
-
 #include "platform/ClassRegistry.h"
 #include "platform/Log.h"
 #include "platform/TextField.h"
@@ -61,18 +59,12 @@ void MovieClip::runFrameScript(int frame) {
     auto it = scripts_.find(frame);
     if (it == scripts_.end()) return;
     auto fn = it->second;  // the script may replace itself
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        trace("Error in frame script " + std::to_string(frame) + " of " + debugName() + ": " + e.what());
-    } catch (...) {
-        trace("Error in frame script " + std::to_string(frame) + " of " + debugName());
-    }
+    guarded([&] { return "frame script " + std::to_string(frame) + " of " + debugName(); }, fn);
 }
 
-bool MovieClip::goTo(int frame, bool play) {
+bool MovieClip::goTo(int frame, bool play, const char* call) {
     if (frame < 1 || frame > totalFrames()) {
-        trace("gotoAndStop: frame " + std::to_string(frame) + " out of range 1.." +
+        trace(std::string(call) + ": frame " + std::to_string(frame) + " out of range 1.." +
               std::to_string(totalFrames()) + " in " + debugName());
         return false;
     }
@@ -88,7 +80,7 @@ bool MovieClip::goTo(int frame, bool play) {
     return true;
 }
 
-void MovieClip::gotoAndStop(int frame) { goTo(frame, false); }
+void MovieClip::gotoAndStop(int frame) { goTo(frame, false, "gotoAndStop"); }
 
 void MovieClip::gotoAndStop(const std::string& label) {
     int f = frameOfLabel(label);
@@ -99,7 +91,7 @@ void MovieClip::gotoAndStop(const std::string& label) {
     gotoAndStop(f);
 }
 
-void MovieClip::gotoAndPlay(int frame) { goTo(frame, true); }
+void MovieClip::gotoAndPlay(int frame) { goTo(frame, true, "gotoAndPlay"); }
 
 void MovieClip::gotoAndPlay(const std::string& label) {
     int f = frameOfLabel(label);
@@ -192,12 +184,10 @@ void MovieClip::buildFrame(int frame) {
 
 DisplayObjectPtr createSymbolInstance(const std::string& symbolName) {
     if (auto cls = ClassRegistry::global().find(symbolName); cls && !cls->takesApp()) {
-        try {
-            if (auto obj = cls->create()) return obj;
-        } catch (const std::exception& e) {
-            trace("Error creating " + symbolName + ": " + e.what() + "; an empty clip stands in");
-            return std::make_shared<MovieClip>();
-        }
+        DisplayObjectPtr obj;
+        auto what = [&] { return "class " + symbolName + " (an empty clip stands in)"; };
+        if (!guarded(what, [&] { obj = cls->create(); })) return std::make_shared<MovieClip>();
+        if (obj) return obj;
     }
     auto def = SymbolLibrary::global().find(symbolName);
     if (!def) {

@@ -2,6 +2,9 @@
 // Timeline clips. Frames are 1-based; addFrameScript takes 0-based indices.
 // - A new clip plays from frame 1; its frame-1 script runs before its first advance.
 // - gotoAndStop is synchronous: the new frame's instances exist when it returns.
+// - The frame script decides about playing: gotoAndStop / gotoAndPlay set the playing flag
+//   before the new frame's script runs, so a stop() or play() in that script has the last word.
+// - An out-of-range frame or unknown label is logged (naming the call) and changes nothing.
 // - An instance spanning several frames stays the same object; code-added children
 //   stay above the artwork; code-set transforms of timeline instances are kept.
 #include <functional>
@@ -56,7 +59,7 @@ protected:
 
 private:
     void init(std::shared_ptr<const SymbolDef> def);
-    bool goTo(int frame, bool play);  // false (nothing changes) when out of range
+    bool goTo(int frame, bool play, const char* call);  // false (nothing changes) when out of range
     void buildFrame(int frame);
     void runFrameScript(int frame);
     DisplayObjectPtr createInstance(const ChildDef& cd);

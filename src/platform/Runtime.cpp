@@ -2,47 +2,51 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "platform/DisplayObjectContainer.h"
 #include "platform/Log.h"
 #include "platform/MovieClip.h"
+#include "platform/RunContext.h"
 #include "platform/Stage.h"
 #include "platform/sound/SoundBackend.h"
+#include "platform/system/Navigate.h"
 
 namespace vimo {
 
 namespace {
 Runtime* g_current = nullptr;
 uint64_t g_generation = 0;
-
-template <class F>
-void guarded(const std::string& what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        trace("Error in " + what + ": " + e.what());
-    } catch (...) {
-        trace("Error in " + what + ": unknown exception");
-    }
-}
 } // namespace
 
-Runtime::Runtime() : generation_(++g_generation), previous_(g_current) {
+Runtime::Runtime()
+    : generation_(++g_generation), context_(std::make_unique<RunContext>()), previous_(g_current) {
     g_current = this;
-    clock().reset();
+    context_->log.activate();
     stage_ = std::make_shared<Stage>();
     nativeApp_ = std::make_shared<NativeApplication>();
 }
 
 Runtime::~Runtime() {
-    // Take the display list apart before the runtime goes, so nothing outlives it.
+    // Take the display list apart before the runtime goes, so nothing outlives it; then the
+    // per-run objects, newest first, while this runtime is still the current one.
     hooks_.clear();
     renderHook_ = nullptr;
     tasks_.clear();
     stage_->removeChildren();
+    for (auto it = localOrder_.rbegin(); it != localOrder_.rend(); ++it) locals_[*it].reset();
+    context_->soundBackend.reset();
+    context_->urlOpener.reset();
+    context_->log.deactivate();
     g_current = previous_;
 }
+
+size_t Runtime::nextLocalId() {
+    static size_t next = 0;
+    return next++;
+}
+
+Clock& Runtime::clock() { return context_->clock; }
+double Runtime::now() const { return context_->clock.now(); }
 
 Runtime& Runtime::current() {
     if (!g_current) {
@@ -54,6 +58,7 @@ Runtime& Runtime::current() {
 }
 
 bool Runtime::exists() { return g_current != nullptr; }
+Runtime* Runtime::active() { return g_current; }
 
 double Runtime::frameRate() const { return stage_->frameRate(); }
 
@@ -116,14 +121,7 @@ void Runtime::advancePlayheads() {
     collectClips(stage_.get(), clips);
     for (auto& mc : clips) {
         if (mc->stage() != stage_.get()) continue;  // removed by an earlier script this frame
-        // Inline guard: naming the clip costs a string, so only a failure pays for it.
-        try {
-            mc->advanceTimeline();
-        } catch (const std::exception& e) {
-            trace("Error in timeline of " + mc->debugName() + ": " + e.what());
-        } catch (...) {
-            trace("Error in timeline of " + mc->debugName());
-        }
+        guarded([&] { return "timeline of " + mc->debugName(); }, [&] { mc->advanceTimeline(); });
     }
 }
 

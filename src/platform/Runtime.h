@@ -11,6 +11,11 @@
 //   6. render hook
 //   7. the sounds asked for since the last tick start (a sound stopped before is never heard)
 // An exception in any handler, hook or task is caught and logged; the loop goes on.
+//
+// Everything that belongs to one run (clock, libraries, registry, configuration,
+// capabilities, backends, opener, overrides, log captures) lives in the runtime's
+// RunContext (platform/RunContext.h); constructing a runtime starts clean.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +32,7 @@ namespace vimo {
 class Stage;
 class DisplayObject;
 class InteractiveObject;
+struct RunContext;
 
 // NativeApplication.nativeApplication: ACTIVATE, DEACTIVATE, EXITING.
 class NativeApplication : public EventDispatcher {
@@ -47,10 +53,29 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // The current runtime; a process that never made one gets one for its whole life.
     static Runtime& current();
     static bool exists();
-    // Bumped for every new runtime so singletons can tell they must start afresh.
+    // The current runtime or nullptr, never making one (for destructors and hot paths).
+    static Runtime* active();
+    // Unique per runtime, so a holder can tell a new runtime at an old address.
     uint64_t generation() const { return generation_; }
+
+    RunContext& context() { return *context_; }
+    Clock& clock();
+
+    // One T per run for the layers above the platform; made on first use and destroyed
+    // with the runtime, newest first. T may keep its constructor private to Runtime.
+    template <class T>
+    T& local() {
+        static const size_t id = nextLocalId();
+        if (id >= locals_.size()) locals_.resize(id + 1);
+        if (!locals_[id]) {
+            locals_[id] = std::shared_ptr<T>(new T());
+            localOrder_.push_back(id);
+        }
+        return *static_cast<T*>(locals_[id].get());
+    }
 
     Stage& stage() { return *stage_; }
     const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
@@ -58,7 +83,7 @@ public:
     NativeApplication& nativeApplication() { return *nativeApp_; }
     double frameRate() const;
     uint64_t frameCount() const { return frames_; }
-    double now() const { return clock().now(); }
+    double now() const;
 
     void tick();
     // Advances whole frames covering `seconds` (rounded to the nearest frame).
@@ -79,6 +104,8 @@ public:
 
     // Pointer input in stage coordinates. One finger (or the mouse) yields the touch
     // event first, then the matching mouse event, both at the object under the point.
+    // Touch events go out only while the input mode is MultitouchInputMode::TOUCH_POINT
+    // (the platform starts in GESTURE, so the game must ask for it); mouse events always do.
     void pointerDown(double x, double y);
     void pointerMove(double x, double y);
     void pointerUp(double x, double y);
@@ -106,11 +133,15 @@ public:
     void exiting();
 
 private:
+    static size_t nextLocalId();
     void dispatchEnterFrame();
     void advancePlayheads();
     void dispatchPointer(const char* touchType, const char* mouseType, double x, double y, int delta = 0);
 
     uint64_t generation_;
+    std::unique_ptr<RunContext> context_;
+    std::vector<std::shared_ptr<void>> locals_;
+    std::vector<size_t> localOrder_;
     std::shared_ptr<Stage> stage_;
     std::shared_ptr<NativeApplication> nativeApp_;
     Random random_;

@@ -1,5 +1,8 @@
 #include "platform/Symbol.h"
 
+#include "platform/RunContext.h"
+#include "platform/Runtime.h"
+
 namespace vimo {
 
 InstanceProps ChildDef::propsAt(int frame) const {
@@ -23,10 +26,7 @@ InstanceProps ChildDef::propsAt(int frame) const {
     return p;
 }
 
-SymbolLibrary& SymbolLibrary::global() {
-    static SymbolLibrary lib;
-    return lib;
-}
+SymbolLibrary& SymbolLibrary::global() { return Runtime::current().context().library; }
 
 void SymbolLibrary::add(std::shared_ptr<const SymbolDef> def) {
     if (def) symbols_[def->name] = std::move(def);

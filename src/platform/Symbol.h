@@ -65,9 +65,11 @@ struct SymbolDef {
     std::string sourceFile;
 };
 
-// Every symbol of the packaged content, by name.
+// Every symbol of the packaged content, by name. The definitions are immutable, so runs
+// may share them: copying a library copies pointers, not symbols.
 class SymbolLibrary {
 public:
+    // The current run's library.
     static SymbolLibrary& global();
     void add(std::shared_ptr<const SymbolDef> def);
     std::shared_ptr<const SymbolDef> find(const std::string& name) const;

@@ -21,17 +21,9 @@ Info::Info(Main& main) : MovieClip("Info"), main_class(main) {
     addEventListener(Event::ADDED_TO_STAGE, listener(this, &Info::onAddedToStage));
 }
 
-namespace {
-MovieClip* findNamed(const DisplayObjectContainer& in, const std::string& name) {
-    if (auto* hit = dynamic_cast<MovieClip*>(in.getChildByName(name))) return hit;
-    for (const auto& c : in.children())
-        if (auto* sub = dynamic_cast<DisplayObjectContainer*>(c.get()))
-            if (auto* hit = findNamed(*sub, name)) return hit;
-    return nullptr;
+MovieClip* Info::page(const std::string& name) const {
+    return _content ? _content->descendant<MovieClip>(name) : nullptr;
 }
-} // namespace
-
-MovieClip* Info::page(const std::string& name) const { return _content ? findNamed(*_content, name) : nullptr; }
 
 void Info::setSelector(const char* selector, int frame) {
     if (MovieClip* s = page(selector)) s->gotoAndStop(frame);

@@ -1,11 +1,10 @@
 #include "shell/TextXML.h"
 
+#include "platform/Runtime.h"
+
 namespace vimo {
 
-TextXML* TextXML::getInstance() {
-    static TextXML instance;
-    return &instance;
-}
+TextXML* TextXML::getInstance() { return &Runtime::current().local<TextXML>(); }
 
 void TextXML::init(const XmlDocument& catalogue) { _dataXML = {catalogue.root()}; }
 

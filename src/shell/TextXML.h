@@ -13,6 +13,7 @@ using Antwort_Daten = std::vector<std::string>;
 
 class TextXML {
 public:
+    // The current run's accessor.
     static TextXML* getInstance();
     // Keeps the root element of the catalogue to query; a later call replaces it.
     void init(const XmlDocument& catalogue);
@@ -28,6 +29,7 @@ public:
     static std::string lineBreaks(const std::string& s);
 
 private:
+    friend class Runtime;
     TextXML() = default;
     std::string cardAttribute(int thema, int antwort, const char* attr) const;
     XmlNode root() const { return _dataXML.empty() ? XmlNode() : _dataXML.front(); }

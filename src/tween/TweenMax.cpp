@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -16,29 +15,16 @@ constexpr double kEps = 1e-9;
 
 void guardedCall(const Callback& cb, const char* what) {
     if (!cb) return;
-    try {
-        cb();
-    } catch (const std::exception& e) {
-        trace(std::string("Error in tween ") + what + (cb.label.empty() ? "" : " " + cb.label) + ": " + e.what());
-    } catch (...) {
-        trace(std::string("Error in tween ") + what + ": unknown exception");
-    }
+    guarded([&] { return std::string("tween ") + what + (cb.label.empty() ? "" : " " + cb.label); }, cb);
 }
 } // namespace
 
 // One engine per runtime; it hooks itself into that runtime's frame loop.
 class TweenEngine {
 public:
-    static TweenEngine& get() {
-        static TweenEngine engine;
-        Runtime& rt = Runtime::current();
-        if (engine.generation_ != rt.generation()) {
-            engine.tweens_.clear();
-            engine.generation_ = rt.generation();
-            rt.addFrameHook([] { TweenEngine::get().update(); });
-        }
-        return engine;
-    }
+    static TweenEngine& get() { return Runtime::current().local<TweenEngine>(); }
+    // Made by the runtime on first use; the runtime drops its frame hooks before the engine.
+    TweenEngine() { Runtime::current().addFrameHook([this] { update(); }); }
 
     void add(const TweenPtr& t) {
         t->id_ = ++nextId_;
@@ -63,16 +49,16 @@ public:
         if (now < t.startAt_ - kEps) return;
         double t01 = t.duration_ <= 0 ? 1.0 : std::clamp((now - t.startAt_) / t.duration_, 0.0, 1.0);
         if (t.duration_ > 0 && now - t.startAt_ >= t.duration_ - kEps) t01 = 1.0;
-        try {
+        auto what = [&] { return "tween of " + (t.target_ && t.targetAlive() ? t.target_->debugName() : "a gone object"); };
+        bool ran = guarded(what, [&] {
             if (!t.started_) {
                 t.start();
                 overwrite(t);
                 if (t.killed_) return;
             }
             if (!t.delayedCall_) t.render(t01);
-        } catch (const std::exception& e) {
-            trace(std::string("Error in tween of ") + (t.target_ && t.targetAlive() ? t.target_->debugName() : "a gone object") +
-                  ": " + e.what());
+        });
+        if (!ran) {
             t.killed_ = true;
             return;
         }
@@ -101,7 +87,6 @@ public:
     }
 
     std::vector<TweenPtr> tweens_;
-    uint64_t generation_ = 0;
     uint64_t nextId_ = 0;
 };
 

@@ -69,6 +69,11 @@ public:
     // Delayed calls of that function (object + method), stopped without calling them.
     static void killTweensOf(const Callback& fn);
     static void killDelayedCallsTo(const Callback& fn) { killTweensOf(fn); }
+    // Stops every tween (`tweens`) and delayed call (`delayedCalls`). With complete = false
+    // (what the game uses) nothing completes, like the other kills. complete = true is the one
+    // kill that finishes: each tween jumps to its end values (a waiting one starts first) and
+    // runs its onComplete, each delayed call is called now, in the order they were made.
+    // `timelines` is accepted and ignored (the game builds none).
     static void killAll(bool complete = false, bool tweens = true, bool delayedCalls = true, bool timelines = true);
     static std::vector<TweenPtr> getTweensOf(const DisplayObject* target);
     static bool isTweening(const DisplayObject* target);

@@ -114,6 +114,23 @@ protected:
         fs::copy(programFolder() / "assets", folder, fs::copy_options::recursive);
     }
 
+    // The sanitizer's suppression file lives in the source tree, which the program cannot
+    // see: hand it a copy.
+    void keepSanitizerFilesInReach(std::vector<std::string>& env) {
+        const std::string key = "suppressions=";
+        for (auto& e : env) {
+            if (e.rfind("LSAN_OPTIONS=", 0) != 0) continue;
+            size_t at = e.find(key);
+            if (at == std::string::npos) continue;
+            size_t from = at + key.size(), to = e.find(':', from);
+            fs::path original = e.substr(from, to == std::string::npos ? std::string::npos : to - from);
+            fs::path copy = root / original.filename();
+            std::error_code ec;
+            fs::copy_file(original, copy, fs::copy_options::overwrite_existing, ec);
+            e.replace(from, original.string().size(), copy.string());
+        }
+    }
+
     fs::path root, sourceTree;
     std::vector<fs::path> hidden;
 };
@@ -153,6 +170,7 @@ TEST_F(ContentRootTest, GameStartsFromCopiedContentWithTheSourceTreeOutOfReach) 
         argv.insert(argv.end(), s.extraArgs.begin(), s.extraArgs.end());
         std::vector<std::string> env = environmentWithout("VIMO_ASSETS_DIR");
         if (!s.variable.empty()) env.push_back("VIMO_ASSETS_DIR=" + s.variable);
+        keepSanitizerFilesInReach(env);
 
         ASSERT_EQ(runHidden(argv, env, hidden, output), 0) << textOf(output);
         const std::string log = textOf(output);

@@ -11,7 +11,10 @@
 #include "app/Options.h"
 #include "platform/headless/ScriptRunner.h"
 #include "platform/render/Renderer.h"
+#include "platform/Config.h"
+#include "platform/system/Navigate.h"
 #include "services/GoViralExample.h"
+#include "shell/Info.h"
 
 namespace vimo {
 namespace {
@@ -40,12 +43,8 @@ PngInfo inspectPng(const std::string& path) {
 
 class HeadlessTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setTraceEcho(false);
-        dir = test::makeTempDir("vimo-headless");
-    }
+    void SetUp() override { dir = test::makeTempDir("vimo-headless"); }
     void TearDown() override {
-        setTraceEcho(true);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -136,6 +135,40 @@ TEST_F(HeadlessTest, TapByPathRefusesWhatTheDeviceScreenDoesNotShow) {
         << runner.error();
     EXPECT_NE(runner.error().find("outside the 640 x 1136 device screen"), std::string::npos) << runner.error();
     EXPECT_FALSE(app.main()->viral->visible());  // nothing was pressed
+}
+
+// A headless run never starts a program for a link: it records and logs the address.
+// The window run opens links with xdg-open and logs them the same way.
+TEST_F(HeadlessTest, LinksAreRecordedHeadlessAndOpenedWithXdgOpenInAWindow) {
+    LogCapture log;
+    {
+        Options o;
+        o.headless = true;
+        o.documents = dir;
+        o.language = "en";
+        App app(o);
+        ASSERT_TRUE(app.start());
+        app.runtime().advance(1.0);
+        app.main()->play_info();
+        app.runtime().advance(1.0);
+        auto* info = dynamic_cast<Info*>(app.main()->info_screen.get());
+        ASSERT_NE(info, nullptr);
+        info->start_y = info->end_y = 0;
+        info->mouse_up("web_btn");
+        auto* recorder = dynamic_cast<RecordingUrlOpener*>(&urlOpener());
+        ASSERT_NE(recorder, nullptr);
+        ASSERT_EQ(recorder->opened.size(), 1u);
+        EXPECT_EQ(recorder->opened[0], Config::global().get("maker_web_site"));
+        EXPECT_TRUE(log.contains("navigateToURL: recording (not opened) " + recorder->opened[0]));
+    }
+    {
+        Options o;
+        o.mute = true;
+        o.documents = dir;
+        App app(o);
+        ASSERT_TRUE(app.start());
+        EXPECT_NE(dynamic_cast<XdgOpenUrlOpener*>(&urlOpener()), nullptr);
+    }
 }
 
 } // namespace

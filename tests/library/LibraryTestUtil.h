@@ -50,22 +50,6 @@ private:
     std::filesystem::path root_;
 };
 
-// Clips find nested symbols in the global library: give the test a clean one and
-// put back what was there.
-class ScopedGlobalLibrary {
-public:
-    ScopedGlobalLibrary() : saved_(SymbolLibrary::global().all()) { SymbolLibrary::global().clear(); }
-    ~ScopedGlobalLibrary() {
-        SymbolLibrary::global().clear();
-        for (const auto& [name, def] : saved_) SymbolLibrary::global().add(def);
-    }
-    ScopedGlobalLibrary(const ScopedGlobalLibrary&) = delete;
-    ScopedGlobalLibrary& operator=(const ScopedGlobalLibrary&) = delete;
-
-private:
-    std::map<std::string, std::shared_ptr<const SymbolDef>> saved_;
-};
-
 inline std::string svgOfSize(int w, int h) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
            std::to_string(h) + "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +

@@ -34,20 +34,16 @@ std::vector<fs::path> requirementLists() {
 }
 
 TEST(LibraryAssets, PackagedLibraryLoadsWithoutProblems) {
-    setTraceEcho(false);
     SymbolLibrary lib;
     LibraryLoadReport r = loadLibrary(defaultLibraryDir(), defaultArtDir(), lib);
-    setTraceEcho(true);
     EXPECT_TRUE(r.ok()) << "problems:" << joined(r.problems);
     EXPECT_FALSE(r.files.empty());
     EXPECT_FALSE(r.symbols.empty());
 }
 
 TEST(LibraryAssets, PackagedLibraryMeetsEveryRequirementList) {
-    setTraceEcho(false);
     SymbolLibrary lib;
     loadLibrary(defaultLibraryDir(), defaultArtDir(), lib);
-    setTraceEcho(true);
     std::vector<fs::path> lists = requirementLists();
     ASSERT_FALSE(lists.empty());
     for (const fs::path& p : lists) {
@@ -63,7 +59,6 @@ using LibraryDemoTest = test::RuntimeTest;
 
 // The demo's timeline clip turns as it plays and comes back round to where it started.
 TEST_F(LibraryDemoTest, SpinnerTurnsWhileThePlayheadRuns) {
-    test::ScopedGlobalLibrary scoped;
     LibraryLoadReport r = loadLibrary(defaultLibraryDir(), defaultArtDir(), SymbolLibrary::global());
     ASSERT_TRUE(SymbolLibrary::global().has("Demo")) << joined(r.problems);
     auto demo = std::make_shared<MovieClip>("Demo");

@@ -40,7 +40,7 @@ TEST_F(LibraryLimits, FanOutAndDepthAreCutBack) {
     for (Case c : {Case{"fan-out", 7, 10, "instances"}, Case{"deep chain", 3000, 1, "nesting deeper"}}) {
         SCOPED_TRACE(c.what);
         test::TempLibraryDir dir;
-        test::ScopedGlobalLibrary scoped;
+        Runtime run;  // each case starts with an empty library
         dir.writeLibrary("bomb.xml", chainOf(c.levels, c.fanOut));
         LibraryLoadReport report = loadLibrary(dir.libraryDir(), dir.artDir(), SymbolLibrary::global());
         ASSERT_FALSE(report.ok());
@@ -52,7 +52,6 @@ TEST_F(LibraryLimits, FanOutAndDepthAreCutBack) {
 
 TEST_F(LibraryLimits, ArtOutsideTheArtFolderIsRefused) {
     test::TempLibraryDir dir;
-    test::ScopedGlobalLibrary scoped;
     dir.writeLibrary("escape.xml",
                      "<library><symbol name=\"E\"><shape art=\"../library/escape.xml\"/>"
                      "<shape art=\"/etc/hostname\"/></symbol></library>");

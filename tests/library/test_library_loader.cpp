@@ -55,11 +55,7 @@ const char* const kGoodLibrary = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class LibraryLoaderTest : public ::testing::Test {
 protected:
-    LibraryLoaderTest() {
-        setTraceEcho(false);
-        dir.writeArt("ui/box.svg", test::svgOfSize(100, 50));
-    }
-    ~LibraryLoaderTest() override { setTraceEcho(true); }
+    LibraryLoaderTest() { dir.writeArt("ui/box.svg", test::svgOfSize(100, 50)); }
 
     LibraryLoadReport load() { return loadLibrary(dir.libraryDir(), dir.artDir(), lib); }
 
@@ -201,7 +197,6 @@ TEST_F(LibraryInstanceTest, ClipFromLoadedSymbolHasNamedChildrenOnTheirFrames) {
     TempLibraryDir dir;
     dir.writeArt("ui/box.svg", test::svgOfSize(100, 50));
     dir.writeLibrary("good.xml", kGoodLibrary);
-    test::ScopedGlobalLibrary scoped;
     LibraryLoadReport r = loadLibrary(dir.libraryDir(), dir.artDir(), SymbolLibrary::global());
     ASSERT_TRUE(r.ok()) << ::testing::PrintToString(r.problems);
 

@@ -13,7 +13,6 @@ namespace {
 class LibraryRequirementsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setTraceEcho(false);
         test::TempLibraryDir dir;
         dir.writeArt("dot.svg", test::svgOfSize(10, 10));
         dir.writeLibrary("screen.xml", R"(<library>
@@ -32,7 +31,6 @@ protected:
   </symbol>
 </library>)");
         LibraryLoadReport r = loadLibrary(dir.libraryDir(), dir.artDir(), lib);
-        setTraceEcho(true);
         ASSERT_TRUE(lib.has("Screen")) << ::testing::PrintToString(r.problems);
     }
     SymbolLibrary lib;

@@ -334,9 +334,7 @@ TEST(Amf3RoundTrip, EncoderCutsNestingItCouldNotReadBack) {
         inner = next;
     }
     LogCapture log;
-    setTraceEcho(false);
     Bytes bytes = amf3::encode(root);
-    setTraceEcho(true);
     EXPECT_TRUE(log.contains("nesting deeper"));
     amf3::DecodeResult result = amf3::decode(bytes);
     EXPECT_TRUE(result.ok) << result.error;
@@ -454,9 +452,7 @@ TEST(Amf3Value, MembersAndKinds) {
 
     Value sealed = Value::typedObject("P", {"x"}, false);
     LogCapture log;
-    setTraceEcho(false);
     sealed.set("y", Value::integer(1));
-    setTraceEcho(true);
     EXPECT_FALSE(sealed.has("y"));
     EXPECT_TRUE(log.contains("sealed class P"));
 }

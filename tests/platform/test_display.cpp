@@ -41,6 +41,63 @@ TEST_F(DisplayTest, StageEventsReachTheWholeSubtreeInsideAddAndRemove) {
     EXPECT_EQ(screen->stage(), nullptr);
 }
 
+// A handler may reset the very field the caller passed to addChild, or drop the last owner
+// of the container itself: the call must go on with the objects it was given.
+TEST_F(DisplayTest, AddChildSurvivesHandlersThatDropTheCallersPointers) {
+    struct Holder {
+        DisplayObjectPtr child;      // the only owner of the child, passed by its exact type
+        DisplayObjectPtr container;  // the only owner of the container besides the stage
+    };
+    struct Case {
+        const char* what;
+        const char* type;   // event whose listener drops the pointers
+        bool onContainer;   // listen on the container (bubbling) or on the child
+        bool fromOtherParent;
+        bool dropContainer;
+    };
+    const Case cases[] = {
+        {"bubbling ADDED resets the field", Event::ADDED, true, false, false},
+        {"ADDED_TO_STAGE resets the field", Event::ADDED_TO_STAGE, false, false, false},
+        {"REMOVED from the old parent resets the field", Event::REMOVED, false, true, false},
+        {"bubbling ADDED drops the container too", Event::ADDED, true, false, true},
+        {"ADDED_TO_STAGE drops the container too", Event::ADDED_TO_STAGE, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Holder h;
+        h.container = std::make_shared<Sprite>();
+        stage().addChild(h.container);
+        auto* container = static_cast<DisplayObjectContainer*>(h.container.get());
+        h.child = std::make_shared<Sprite>();
+        h.child->setName("mask_holder");
+        auto oldParent = std::make_shared<Sprite>();
+        if (c.fromOtherParent) oldParent->addChild(h.child);
+        std::weak_ptr<DisplayObject> child = h.child;
+        auto drop = listenerFn([&](Event&) {
+            h.child.reset();
+            if (c.dropContainer) {
+                stage().removeChild(h.container.get());
+                h.container.reset();
+            }
+        });
+        if (c.onContainer) container->addEventListener(c.type, drop);
+        else h.child->addEventListener(c.type, drop);
+
+        DisplayObject* added = container->addChild(h.child);
+
+        EXPECT_EQ(h.child, nullptr);
+        if (c.dropContainer) {
+            EXPECT_TRUE(child.expired());  // went with its container, after the call
+        } else {
+            ASSERT_FALSE(child.expired());
+            EXPECT_EQ(added, child.lock().get());
+            EXPECT_EQ(child.lock()->parent(), container);
+            EXPECT_EQ(oldParent->numChildren(), 0);
+        }
+        stage().removeChildren();
+    }
+}
+
 struct RootApp : MovieClip {
     bool sawStage = false;
     bool childAdded = false;

@@ -1,4 +1,5 @@
 #include "FilePermissions.h"
+#include "TestRuntime.h"
 #include "platform/Log.h"
 #include "platform/amf/Amf3.h"
 #include "platform/files/File.h"
@@ -45,7 +46,7 @@ private:
     std::optional<std::string> old_;
 };
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public test::RuntimeTest {
 protected:
     void SetUp() override {
         const char* base = std::getenv("VIMO_TEST_TMP");
@@ -54,12 +55,9 @@ protected:
         std::string pattern = (parent / "files-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
-        setTraceEcho(false);
     }
 
     void TearDown() override {
-        File::setDocumentsDirectoryOverride("");
-        setTraceEcho(true);
         std::error_code ec;
         fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(root_, ec);

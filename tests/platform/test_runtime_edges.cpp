@@ -34,10 +34,6 @@ std::shared_ptr<SymbolDef> symbolWithChild(const std::string& name, int frames, 
     return d;
 }
 
-struct LibraryScope {
-    ~LibraryScope() { SymbolLibrary::global().clear(); }
-};
-
 TEST_F(RuntimeEdgesTest, StageEventsReachEachObjectOnceAndOnlyWhileOnStage) {
     int scrollerAdded = 0;
     auto screen = std::make_shared<MovieClip>();
@@ -69,6 +65,22 @@ struct Pressable : MovieClip {
     void up(Event&) { ++*hits; }
 };
 
+// One guard for handlers, scripts, tasks and callbacks: the failure is logged with its
+// culprit (named only when something failed) and stops there.
+TEST_F(RuntimeEdgesTest, GuardedLogsWhatWasThrownAndGoesOn) {
+    int namings = 0;
+    auto name = [&] {
+        ++namings;
+        return std::string("frame script 3 of Clip 'x'");
+    };
+    EXPECT_TRUE(guarded(name, [] {}));
+    EXPECT_EQ(namings, 0);
+    EXPECT_FALSE(guarded(name, [] { throw std::runtime_error("no such child"); }));
+    EXPECT_FALSE(guarded("pause listener", [] { throw 42; }));
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Error in frame script 3 of Clip 'x': no such child",
+                                                     "Error in pause listener: unknown exception"}));
+}
+
 TEST_F(RuntimeEdgesTest, AListenerOwnerBornAtADeadOwnersAddressIsHeard) {
     auto source = std::make_shared<MovieClip>();
     alignas(Pressable) unsigned char storage[sizeof(Pressable)];
@@ -86,7 +98,6 @@ TEST_F(RuntimeEdgesTest, AListenerOwnerBornAtADeadOwnersAddressIsHeard) {
 }
 
 TEST_F(RuntimeEdgesTest, FrameScriptsDecideAboutPlaying) {
-    LibraryScope lib;
     auto def = std::make_shared<SymbolDef>();
     def->name = "Eight";
     def->totalFrames = 8;
@@ -116,7 +127,6 @@ TEST_F(RuntimeEdgesTest, FrameScriptsDecideAboutPlaying) {
 }
 
 TEST_F(RuntimeEdgesTest, TimelineChildrenRemovedByCodeStayAwayWithinTheirSpan) {
-    LibraryScope lib;
     auto leaf = std::make_shared<SymbolDef>();
     leaf->name = "Leaf";
     SymbolLibrary::global().add(leaf);
@@ -138,7 +148,6 @@ struct Panel : MovieClip {
 };
 
 TEST_F(RuntimeEdgesTest, ConstructorsOfPlacedClassesKeepTheirSettings) {
-    LibraryScope lib;
     auto leaf = std::make_shared<SymbolDef>();
     leaf->name = "Leaf";
     SymbolLibrary::global().add(leaf);
@@ -150,11 +159,9 @@ TEST_F(RuntimeEdgesTest, ConstructorsOfPlacedClassesKeepTheirSettings) {
     ASSERT_NE(panel, nullptr);
     panel->gotoAndStop(2);
     EXPECT_EQ(panel->child<MovieClip>("inner")->x(), 50);
-    ClassRegistry::global().remove("PanelSym");
 }
 
 TEST_F(RuntimeEdgesTest, ArtworkThatFailsToBuildIsLoggedAndTheLoopGoesOn) {
-    LibraryScope lib;
     auto leaf = std::make_shared<SymbolDef>();
     leaf->name = "Broken";
     SymbolLibrary::global().add(leaf);
@@ -165,7 +172,6 @@ TEST_F(RuntimeEdgesTest, ArtworkThatFailsToBuildIsLoggedAndTheLoopGoesOn) {
     EXPECT_NO_THROW(rt.advanceFrames(3));
     EXPECT_TRUE(log.contains("bad art"));
     EXPECT_GE(mc->currentFrame(), 3);
-    ClassRegistry::global().remove("Broken");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestRuntime.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/sound/RecordingSoundBackend.h"
@@ -198,18 +199,9 @@ TEST(SoundFiles, MusicLoopsJoinWithoutAClick) {
 
 // --- The sound API on the recording backend -----------------------------------------------
 
-class SoundRecorderTest : public ::testing::Test {
+class SoundRecorderTest : public test::RuntimeTest {
 protected:
-    void SetUp() override {
-        setTraceEcho(false);
-        clock().reset();
-        rec = &installRecordingSoundBackend();
-    }
-    void TearDown() override {
-        setSoundBackend(nullptr);
-        clock().reset();
-        setTraceEcho(true);
-    }
+    void SetUp() override { rec = &installRecordingSoundBackend(); }
     static std::shared_ptr<SoundChannel> play(const std::string& name, double startMs = 0, int loops = 0,
                                               const SoundTransform* t = nullptr) {
         auto sound = Sound::create(name);
@@ -217,7 +209,6 @@ protected:
         return sound ? sound->play(startMs, loops, t) : nullptr;
     }
 
-    LogCapture log;
     RecordingSoundBackend* rec = nullptr;
 };
 
@@ -396,9 +387,13 @@ TEST_F(SoundRecorderTest, MissingOrBrokenFileIsLoggedAndPlaysSilence) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(SoundMixing, PlaybackModeIsStored) {
+TEST(SoundMixing, PlaybackModeIsStoredForTheRun) {
+    Runtime run;
+    EXPECT_EQ(SoundMixer::audioPlaybackMode(), AudioPlaybackMode::MEDIA);
     SoundMixer::setAudioPlaybackMode(AudioPlaybackMode::AMBIENT);
     EXPECT_EQ(SoundMixer::audioPlaybackMode(), AudioPlaybackMode::AMBIENT);
+    Runtime next;
+    EXPECT_EQ(SoundMixer::audioPlaybackMode(), AudioPlaybackMode::MEDIA);
 }
 
 TEST(SoundFiles, LengthOfASoundComesFromItsHeader) {
@@ -457,10 +452,6 @@ TEST(SoundFiles, SoundsLiveInTheContentRoot) {
 // --- SDL_mixer on the dummy driver (no sound card needed) ---------------------------------
 
 TEST(SoundSdl, PlaysStopsPausesAndSurvivesBadFiles) {
-    struct QuietLog {
-        QuietLog() { setTraceEcho(false); }
-        ~QuietLog() { setTraceEcho(true); }
-    } quiet;
     LogCapture log;
     ScopedEnvVar driver("SDL_AUDIODRIVER", "dummy");
     auto sdl = SdlSoundBackend::open(3);

@@ -49,7 +49,6 @@ struct LibraryFixture {
         host->children.push_back(moving);
         SymbolLibrary::global().add(host);
     }
-    ~LibraryFixture() { SymbolLibrary::global().clear(); }
 };
 
 class Stopper : public MovieClip {
@@ -99,12 +98,16 @@ TEST_F(TimelineTest, GotoIsSynchronousAndInstancesPersist) {
     EXPECT_EQ(mc->child<MovieClip>("back_btn"), back);
     EXPECT_EQ(mc->currentLabel(), "ende");
 
-    // Out of range and unknown labels are logged and ignored.
+    // Out of range and unknown labels are logged, naming the call, and ignored.
     mc->gotoAndStop(9);
+    mc->gotoAndPlay(0);
     mc->gotoAndStop("nope");
+    mc->gotoAndPlay("nix");
     EXPECT_EQ(mc->currentFrame(), 8);
-    EXPECT_TRUE(log.contains("out of range"));
-    EXPECT_TRUE(log.contains("unknown label 'nope'"));
+    EXPECT_TRUE(log.contains("gotoAndStop: frame 9 out of range"));
+    EXPECT_TRUE(log.contains("gotoAndPlay: frame 0 out of range"));
+    EXPECT_TRUE(log.contains("gotoAndStop: unknown label 'nope'"));
+    EXPECT_TRUE(log.contains("gotoAndPlay: unknown label 'nix'"));
 }
 
 TEST_F(TimelineTest, KeyframesInterpolateUntilCodeTakesOver) {

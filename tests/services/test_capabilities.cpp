@@ -11,11 +11,7 @@
 namespace vimo {
 namespace {
 
-class CapabilitiesTest : public test::RuntimeTest {
-protected:
-    CapabilitiesTest() { Capabilities::reset(); }
-    ~CapabilitiesTest() override { Capabilities::reset(); }
-};
+using CapabilitiesTest = test::RuntimeTest;
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -63,7 +59,7 @@ TEST_F(CapabilitiesTest, EveryProfileReportsItsDevice) {
     EXPECT_FALSE(DeviceProfile::find(""));
 }
 
-TEST_F(CapabilitiesTest, ValuesCanBeReplacedAndReset) {
+TEST_F(CapabilitiesTest, ValuesCanBeReplacedAndTheNextRunStartsFromTheDefaults) {
     Capabilities::setProfile(*DeviceProfile::find("tablet"));
     Capabilities::setOs("Linux 6.1");
     Capabilities::setScreenResolution(601, 1000);
@@ -75,7 +71,7 @@ TEST_F(CapabilitiesTest, ValuesCanBeReplacedAndReset) {
     EXPECT_EQ(Capabilities::screenDPI(), 199.5);
     EXPECT_EQ(Capabilities::language(), "de_DE");
 
-    Capabilities::reset();
+    Runtime next;
     EXPECT_EQ(Capabilities::profileName(), "phone");
     EXPECT_EQ(Capabilities::screenResolutionX(), 640);
     EXPECT_EQ(Capabilities::os(), "iPhone OS 12.5 iPhone7,2");

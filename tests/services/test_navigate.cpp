@@ -17,7 +17,6 @@ namespace {
 class NavigateTest : public test::RuntimeTest {
 protected:
     NavigateTest() : recorder(std::make_shared<RecordingUrlOpener>()) { setUrlOpener(recorder); }
-    ~NavigateTest() override { setUrlOpener(nullptr); }
     std::shared_ptr<RecordingUrlOpener> recorder;
 };
 
@@ -54,9 +53,27 @@ TEST_F(NavigateTest, SchemesDecideWhatOpens) {
             EXPECT_TRUE(log.contains("navigateToURL: refused")) << c.url;
         } else {
             EXPECT_EQ(recorder->opened, std::vector<std::string>{c.opened}) << c.url;
-            EXPECT_TRUE(log.lines().empty()) << c.url;
+            EXPECT_EQ(log.lines(), std::vector<std::string>{"navigateToURL: recording (not opened) " + c.opened});
         }
     }
+}
+
+using NavigateRunTest = test::RuntimeTest;
+
+// Until an opener is installed a run only records and logs: no test or headless run
+// starts a program by accident. Installed openers have their addresses logged too.
+TEST_F(NavigateRunTest, AFreshRunRecordsAndLogsEveryAddress) {
+    navigateToURL(URLRequest("itms-apps://example.org/app"));
+    auto* recorder = dynamic_cast<RecordingUrlOpener*>(&urlOpener());
+    ASSERT_NE(recorder, nullptr);
+    EXPECT_EQ(recorder->opened, std::vector<std::string>{"https://example.org/app"});
+    EXPECT_TRUE(log.contains("navigateToURL: recording (not opened) https://example.org/app"));
+
+    setUrlOpener(std::make_shared<XdgOpenUrlOpener>("vimo-no-such-opener"));
+    navigateToURL(URLRequest("https://example.org/b"));
+    EXPECT_TRUE(log.contains("navigateToURL: opening with vimo-no-such-opener https://example.org/b"));
+    Runtime next;
+    EXPECT_NE(dynamic_cast<RecordingUrlOpener*>(&urlOpener()), nullptr);
 }
 
 TEST_F(NavigateTest, XdgOpenGetsTheAddressAsOneArgumentWithoutAShell) {

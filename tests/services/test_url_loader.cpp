@@ -23,7 +23,6 @@ struct Seen {
 class UrlLoaderTest : public test::RuntimeTest {
 protected:
     UrlLoaderTest() : assets("assets") { setAssetsDirectoryOverride(assets.path()); }
-    ~UrlLoaderTest() override { setAssetsDirectoryOverride(std::nullopt); }
 
     // Records every event of the loader with the frame it arrived on.
     void watch(URLLoader& loader, std::vector<Seen>& out, bool errors = true) {

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh runtime with the real content, a temporary documents folder, a device profile,
 // the system language "de", recorded sound and a fake rating prompt that counts.
+// Everything else starts clean with the runtime; nothing is reset by hand.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +24,17 @@
 
 namespace vimo::test {
 
+// The packaged symbol library, read once per test process: its symbols are immutable, so
+// every test's runtime takes a copy of the pointers instead of reading the files again.
+inline const SymbolLibrary& packagedLibrary() {
+    static const SymbolLibrary library = [] {
+        SymbolLibrary lib;
+        loadLibrary(defaultLibraryDir(), defaultArtDir(), lib);
+        return lib;
+    }();
+    return library;
+}
+
 inline std::string makeTempDir(const std::string& tag) {
     const char* base = std::getenv("VIMO_TEST_TMP");
     std::filesystem::path root = base && *base ? base : std::filesystem::temp_directory_path();
@@ -37,26 +49,21 @@ protected:
     void SetUp() override {
         docs = makeTempDir("vimo-docs");
         File::setDocumentsDirectoryOverride(docs);
-        Capabilities::reset();
         useProfile("phone");
         Capabilities::setLanguageOverride(std::string("de"));
-        System::setTotalMemoryOverride(std::nullopt);
         sound = &installRecordingSoundBackend();
         prompt = std::make_shared<RateBox>();
         RateBox::install(prompt);
         GameCenter::install(nullptr);
-        if (!SymbolLibrary::global().has("Titel")) {
-            SymbolLibrary::global().clear();
-            loadLibrary(defaultLibraryDir(), defaultArtDir(), SymbolLibrary::global());
-        }
+        SymbolLibrary::global() = packagedLibrary();
         registerShellClasses();
     }
     void TearDown() override {
+        // The screens go before their documents folder does.
         main.reset();
         stage().removeChildren();
         RateBox::install(nullptr);
         GameCenter::install(nullptr);
-        Capabilities::reset();
         std::error_code ec;
         std::filesystem::remove_all(docs, ec);
     }

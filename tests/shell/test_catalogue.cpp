@@ -112,7 +112,6 @@ TEST_F(CatalogueTest, BrokenOrMissingCatalogueStaysNotReadyAndRetries) {
     m.notfall();
     rt.advance(0.5);
     EXPECT_TRUE(m.xml_spielbereit);
-    setAssetsDirectoryOverride(std::nullopt);
     std::error_code ec;
     std::filesystem::remove_all(assets, ec);
 }

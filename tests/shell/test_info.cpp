@@ -31,10 +31,6 @@ protected:
         urls = std::make_shared<RecordingUrlOpener>();
         setUrlOpener(urls);
     }
-    void TearDown() override {
-        setUrlOpener(nullptr);
-        ShellTest::TearDown();
-    }
     // Start, wait for the title, go to the info screen and wait until it is shown.
     Info& openInfo() {
         Main& m = start();

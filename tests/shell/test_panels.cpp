@@ -221,7 +221,6 @@ TEST_F(PanelTest, RatingPromptTextsAndConditions) {
         {6, "Please rate vimo!", "Rate now!!", "Nope!"},
         {2, "Ist vimo! toll?", "Ja, ich liebe vimo!!", "Nein, es gibt es Grund zur Verdrossenheit!"},
     };
-    const std::string storeBefore = Config::global().get("store_id");
     Config::global().set("store_id", "123456789");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sprache);
@@ -244,7 +243,6 @@ TEST_F(PanelTest, RatingPromptTextsAndConditions) {
         rt.advance(1.0);
         EXPECT_EQ(prompt->settings.title, c.title);
     }
-    Config::global().set("store_id", storeBefore);
 }
 
 TEST_F(PanelTest, RatingPromptOnAPlatformWithoutIt) {

@@ -82,6 +82,30 @@ TEST_F(TweenTest, KillAllCompletesNothingAndLaterTweensRun) {
     EXPECT_EQ(o->calls, (std::vector<std::string>{"done@400"}));
 }
 
+// The one kill that finishes: end values, completions and delayed calls now, in the order
+// they were made, and a waiting tween starts first.
+TEST_F(TweenTest, KillAllWithCompleteFinishesEverythingNow) {
+    auto o = std::make_shared<Owner>();
+    auto other = std::make_shared<Owner>();
+    TweenVars fade;
+    fade.alpha = 0;
+    fade.onComplete = bind(o.get(), &Owner::done);
+    TweenMax::to(o.get(), 0.3, fade);
+    TweenMax::delayedCall(5, bind(o.get(), &Owner::step, std::string("late")));
+    TweenVars waiting;
+    waiting.x = 40;
+    waiting.delay = 2;
+    TweenMax::to(other.get(), 1, waiting);
+    rt.advance(0.1);
+    TweenMax::killAll(true);
+    EXPECT_DOUBLE_EQ(o->alpha(), 0);
+    EXPECT_DOUBLE_EQ(other->x(), 40);
+    EXPECT_EQ(o->calls, (std::vector<std::string>{"done@100", "late@100"}));
+    EXPECT_EQ(TweenMax::activeCount(), 0u);
+    rt.advance(6);
+    EXPECT_EQ(o->calls.size(), 2u);  // nothing runs a second time
+}
+
 TEST_F(TweenTest, DelayedTweenReadsStartValueWhenItStarts) {
     auto o = std::make_shared<Owner>();
     TweenVars up;

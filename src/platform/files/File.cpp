@@ -6,16 +6,17 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/AsString.h"
+#include "platform/RunContext.h"
+#include "platform/Runtime.h"
+
 namespace vimo {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string& documentsOverride() {
-    static std::string path;
-    return path;
-}
+std::string& documentsOverride() { return Runtime::current().context().overrides.documentsDirectory; }
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -29,13 +30,6 @@ std::string homeDirectory() {
     return "/tmp";
 }
 
-std::string trim(const std::string& s) {
-    size_t begin = s.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) return {};
-    size_t end = s.find_last_not_of(" \t\r");
-    return s.substr(begin, end - begin + 1);
-}
-
 // XDG_DOCUMENTS_DIR from a user-dirs.dirs file: a shell-style line such as
 //   XDG_DOCUMENTS_DIR="$HOME/Dokumente"
 // The value is either absolute or starts with $HOME. Gives "" when absent or unusable.
@@ -43,7 +37,7 @@ std::string documentsFromUserDirs(const std::string& configFile, const std::stri
     std::ifstream in(configFile);
     std::string line;
     while (std::getline(in, line)) {
-        line = trim(line);
+        line = std::string(trimAscii(line));
         const std::string key = "XDG_DOCUMENTS_DIR=";
         if (line.compare(0, key.size(), key) != 0) continue;
         std::string value = line.substr(key.size());

@@ -24,7 +24,7 @@ public:
     // $XDG_DOCUMENTS_DIR, XDG_DOCUMENTS_DIR in $XDG_CONFIG_HOME/user-dirs.dirs (default
     // ~/.config), $HOME/Documents.
     static File documentsDirectory();
-    // Set by the command line; an empty path removes the override.
+    // Set by the command line for the current run; an empty path removes the override.
     static void setDocumentsDirectoryOverride(const std::string& path);
 
 private:

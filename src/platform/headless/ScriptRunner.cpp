@@ -54,14 +54,6 @@ bool readNumbers(std::istringstream& in, std::vector<double>& out, size_t n) {
     return !(in >> rest);
 }
 
-DisplayObject* findByName(DisplayObject* o, const std::string& name) {
-    auto* c = dynamic_cast<DisplayObjectContainer*>(o);
-    if (!c) return nullptr;
-    if (auto* hit = c->getChildByName(name)) return hit;
-    for (const auto& ch : c->children())
-        if (auto* hit = findByName(ch.get(), name)) return hit;
-    return nullptr;
-}
 } // namespace
 
 DisplayObject* ScriptRunner::resolvePath(const std::string& path) const {
@@ -71,7 +63,7 @@ DisplayObject* ScriptRunner::resolvePath(const std::string& path) const {
     while (std::getline(ps, part, '.')) parts.push_back(part);
     if (parts.empty()) return nullptr;
     DisplayObject* cur = resolver_ ? resolver_(parts[0]) : nullptr;
-    if (!cur) cur = findByName(&rt_.stage(), parts[0]);
+    if (!cur) cur = rt_.stage().descendant(parts[0]);
     for (size_t i = 1; cur && i < parts.size(); ++i) {
         auto* c = dynamic_cast<DisplayObjectContainer*>(cur);
         cur = c ? c->getChildByName(parts[i]) : nullptr;

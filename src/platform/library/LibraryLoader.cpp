@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/AsString.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Log.h"
 #include "platform/library/SvgArt.h"
@@ -28,16 +29,8 @@ namespace fs = std::filesystem;
 const char* const kSvgNamespace = "http://www.w3.org/2000/svg";
 const char* const kXlinkNamespace = "http://www.w3.org/1999/xlink";
 
-std::string_view trimmed(std::string_view s) {
-    const char* ws = " \t\r\n";
-    size_t b = s.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    size_t e = s.find_last_not_of(ws);
-    return s.substr(b, e - b + 1);
-}
-
 std::optional<double> parseNumber(std::string_view s) {
-    s = trimmed(s);
+    s = trimAscii(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return std::nullopt;
     double v = 0;
@@ -47,7 +40,7 @@ std::optional<double> parseNumber(std::string_view s) {
 }
 
 std::optional<int> parseInt(std::string_view s) {
-    s = trimmed(s);
+    s = trimAscii(s);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return std::nullopt;
     int v = 0;
@@ -57,14 +50,14 @@ std::optional<int> parseInt(std::string_view s) {
 }
 
 std::optional<bool> parseBool(std::string_view s) {
-    s = trimmed(s);
+    s = trimAscii(s);
     if (s == "true" || s == "1") return true;
     if (s == "false" || s == "0") return false;
     return std::nullopt;
 }
 
 std::optional<uint32_t> parseColor(std::string_view s) {
-    s = trimmed(s);
+    s = trimAscii(s);
     if (s.size() != 7 || s[0] != '#') return std::nullopt;
     uint32_t v = 0;
     auto [end, ec] = std::from_chars(s.data() + 1, s.data() + 7, v, 16);
@@ -184,7 +177,7 @@ void Loader::checkChildren(pugi::xml_node el, std::initializer_list<const char*>
                 problem({lineOf(c), w.symbol},
                         "unknown element <" + std::string(name) + "> in <" + el.name() + "> ignored");
         } else if (!textAllowed && (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) &&
-                   !trimmed(c.value()).empty()) {
+                   !trimAscii(c.value()).empty()) {
             problem(w, std::string("text inside <") + el.name() + "> ignored");
         }
     }
@@ -273,7 +266,7 @@ void Loader::readFile(const fs::path& path) {
 
 void Loader::readSymbol(pugi::xml_node el) {
     Where w = at(el, nullptr);
-    std::string name = std::string(trimmed(el.attribute("name").value()));
+    std::string name = std::string(trimAscii(el.attribute("name").value()));
     if (name.empty()) {
         problem(w, "<symbol> without a name; skipped");
         return;
@@ -300,7 +293,7 @@ void Loader::readSymbol(pugi::xml_node el) {
         if (kind == "label") {
             checkAttributes(c, {"name", "frame"}, {}, cw);
             checkChildren(c, {}, cw, false);
-            std::string label = std::string(trimmed(c.attribute("name").value()));
+            std::string label = std::string(trimAscii(c.attribute("name").value()));
             auto frame = parseInt(c.attribute("frame").value());
             if (label.empty()) {
                 problem(cw, "<label> without a name; dropped");
@@ -357,7 +350,7 @@ void Loader::readSymbol(pugi::xml_node el) {
 
 bool Loader::readSpan(pugi::xml_node el, int total, ChildDef& cd, const Where& w) {
     pugi::xml_attribute a = el.attribute("frames");
-    std::string_view s = trimmed(a.value());
+    std::string_view s = trimAscii(a.value());
     if (!a || s == "all") {
         cd.firstFrame = 1;
         cd.lastFrame = total;
@@ -441,7 +434,7 @@ bool Loader::readChild(pugi::xml_node el, int total, ChildDef& cd, const std::st
         cd.kind = ChildDef::Kind::Symbol;
         checkAttributes(el, {"symbol", "name", "frames"}, kTransformAttrs, w);
         checkChildren(el, {"key"}, w, false);
-        cd.symbolName = std::string(trimmed(el.attribute("symbol").value()));
+        cd.symbolName = std::string(trimAscii(el.attribute("symbol").value()));
         if (cd.symbolName.empty()) {
             problem(w, "<clip> without a symbol; dropped");
             return false;
@@ -458,7 +451,7 @@ bool Loader::readChild(pugi::xml_node el, int total, ChildDef& cd, const std::st
                         kTransformAttrs, w);
         checkChildren(el, {"key"}, w, true);
     }
-    cd.instanceName = std::string(trimmed(el.attribute("name").value()));
+    cd.instanceName = std::string(trimAscii(el.attribute("name").value()));
     if (!readSpan(el, total, cd, w)) return false;
     if (cd.kind == ChildDef::Kind::Shape && !readShape(el, cd, w)) return false;
     if (cd.kind == ChildDef::Kind::Text) readText(el, cd, w);
@@ -469,7 +462,7 @@ bool Loader::readChild(pugi::xml_node el, int total, ChildDef& cd, const std::st
 
 bool Loader::readShape(pugi::xml_node el, ChildDef& cd, const Where& w) {
     double ox = number(el, "ox", 0, w), oy = number(el, "oy", 0, w);
-    std::string art = std::string(trimmed(el.attribute("art").value()));
+    std::string art = std::string(trimAscii(el.attribute("art").value()));
     pugi::xml_node svg = el.child("svg");
     if (svg && svg.next_sibling("svg")) problem(w, "more than one inline <svg>; the first is used");
     if (!art.empty()) {
@@ -583,7 +576,7 @@ void Loader::readText(pugi::xml_node el, ChildDef& cd, const Where& w) {
     }
     TextFormat& f = td->format;
     if (pugi::xml_attribute a = el.attribute("font")) {
-        std::string font = std::string(trimmed(a.value()));
+        std::string font = std::string(trimAscii(a.value()));
         if (font.empty()) problem(w, "empty font name; using the default font");
         else f.font = font;
     }
@@ -597,7 +590,7 @@ void Loader::readText(pugi::xml_node el, ChildDef& cd, const Where& w) {
         else problem(w, std::string("bad colour color=\"") + a.value() + "\" (use #RRGGBB); using the default");
     }
     if (pugi::xml_attribute a = el.attribute("align")) {
-        std::string align = std::string(trimmed(a.value()));
+        std::string align = std::string(trimAscii(a.value()));
         if (align == "left" || align == "center" || align == "right" || align == "justify") f.align = align;
         else problem(w, "bad align=\"" + align + "\" (left, center, right or justify); using the default");
     }
@@ -612,7 +605,7 @@ void Loader::readText(pugi::xml_node el, ChildDef& cd, const Where& w) {
     for (pugi::xml_node c : el.children())
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text += c.value();
     std::string_view space = el.attribute("xml:space").value();
-    if (space != "preserve") text = std::string(trimmed(text));
+    if (space != "preserve") text = std::string(trimAscii(text));
     td->text = std::move(text);
     cd.text = td;
 }

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "platform/RunContext.h"
+#include "platform/Runtime.h"
+
 // Where an installed program finds its content, relative to the executable's folder.
 #ifndef VIMO_INSTALLED_ASSETS
 #define VIMO_INSTALLED_ASSETS "../share/vimo/assets"
@@ -12,10 +15,7 @@
 namespace vimo {
 
 namespace {
-std::optional<std::string>& assetsOverride() {
-    static std::optional<std::string> dir;
-    return dir;
-}
+std::optional<std::string>& assetsOverride() { return Runtime::current().context().overrides.assetsDirectory; }
 
 bool isRegularFile(const std::string& path) {
     struct stat st {};

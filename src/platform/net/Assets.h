@@ -6,7 +6,7 @@
 namespace vimo {
 
 // The content root: one folder holding everything the game reads at run time (library/,
-// art/, catalogues/, sounds/, config/). The override if one is set (command line,
+// art/, catalogues/, sounds/, config/). The current run's override if one is set (command line,
 // tests), else the VIMO_ASSETS_DIR environment variable, else the folder that came with
 // the program: "assets" beside the executable (the build tree) or, for an installed
 // program, "../share/vimo/assets" from it.

@@ -54,7 +54,7 @@ struct Pass {
     bool allowApproximate = false;
     int approximated = 0;
 };
-Pass& currentPass();
+Pass& currentPass();  // the current run's
 
 // Runs `draw` into a group limited to `deviceBox` (device pixels), tints the group's pixels
 // with `ct` unless it is the identity, and composites it with `alpha`.

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/Bitmap.h"
+#include "platform/Runtime.h"
 #include "platform/Sprite.h"
 #include "platform/Symbol.h"
 #include "platform/TextField.h"
@@ -165,10 +166,7 @@ void endGroup(cairo_t* cr, double alpha, const ColorTransform& ct) {
     cairo_restore(cr);
 }
 
-Pass& currentPass() {
-    static Pass pass;
-    return pass;
-}
+Pass& currentPass() { return Runtime::current().local<Pass>(); }
 
 void drawObject(cairo_t* cr, const DisplayObject& obj, const Inherited& from) {
     if (!obj.visible()) return;

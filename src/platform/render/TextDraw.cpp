@@ -154,9 +154,3 @@ void pruneTextCache() {
 }
 
 } // namespace vimo::render
-
-// fontconfig keeps its parsed configuration and match results for the life of the process;
-// LeakSanitizer reports them at exit. They are not ours to free.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/RunContext.h"
+#include "platform/Runtime.h"
 #include "platform/sound/SdlSoundBackend.h"
 #include "platform/sound/SilentSoundBackend.h"
 
 namespace vimo {
 
 namespace {
-std::shared_ptr<SoundBackend>& slot() {
-    static std::shared_ptr<SoundBackend> backend;
-    return backend;
-}
+std::shared_ptr<SoundBackend>& slot() { return Runtime::current().context().soundBackend; }
 } // namespace
 
 double mixerVolume(const SoundTransform& t) {

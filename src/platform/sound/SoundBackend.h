@@ -1,5 +1,5 @@
 #pragma once
-// What plays the sounds. One backend is current at a time, chosen at start-up:
+// What plays the sounds. Each run has one backend, chosen at start-up:
 // SDL_mixer on an audio device, a silent one when there is no device, or a recorder
 // in tests. Sound and SoundChannel talk to the current backend only through this.
 #include <cstdint>
@@ -46,7 +46,7 @@ inline int playsForLoops(int loops) { return loops < 1 ? 1 : loops; }
 double mixerVolume(const SoundTransform& t);  // clamped to [0, 1]
 double mixerPan(const SoundTransform& t);     // clamped to [-1, 1]
 
-// Makes `backend` current; nullptr puts back the silent default. Channels of the
+// Makes `backend` the current run's; nullptr puts back the silent default. Channels of the
 // previous backend become idle (they hold it weakly).
 void setSoundBackend(std::unique_ptr<SoundBackend> backend);
 SoundBackend& soundBackend();

@@ -1,15 +1,13 @@
 #include "platform/sound/SoundMixer.h"
 
+#include "platform/RunContext.h"
+#include "platform/Runtime.h"
 #include "platform/sound/SoundBackend.h"
 
 namespace vimo {
 
-namespace {
-AudioPlaybackMode g_mode = AudioPlaybackMode::MEDIA;
-} // namespace
-
-void SoundMixer::setAudioPlaybackMode(AudioPlaybackMode mode) { g_mode = mode; }
-AudioPlaybackMode SoundMixer::audioPlaybackMode() { return g_mode; }
+void SoundMixer::setAudioPlaybackMode(AudioPlaybackMode mode) { Runtime::current().context().audioPlaybackMode = mode; }
+AudioPlaybackMode SoundMixer::audioPlaybackMode() { return Runtime::current().context().audioPlaybackMode; }
 void SoundMixer::stopAll() { soundBackend().stopAll(); }
 
 } // namespace vimo

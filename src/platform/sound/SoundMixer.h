@@ -1,5 +1,5 @@
 #pragma once
-// Global mixer settings.
+// The mixer settings of the current run.
 
 namespace vimo {
 

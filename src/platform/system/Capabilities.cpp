@@ -2,31 +2,23 @@
 
 #include <cstdlib>
 
+#include "platform/RunContext.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 
 namespace vimo {
 
-namespace {
-struct State {
-    std::string profile, os;
-    double x = 0, y = 0, dpi = 0;
-    std::optional<std::string> language;
-
-    State() { take(DeviceProfile::defaultProfile()); }
-    void take(const DeviceProfile& p) {
-        profile = p.name;
-        os = p.os;
-        x = p.screenWidth;
-        y = p.screenHeight;
-        dpi = p.dpi;
-    }
-};
-
-State& state() {
-    static State s;
-    return s;
+void CapabilityValues::take(const DeviceProfile& p) {
+    profile = p.name;
+    os = p.os;
+    x = p.screenWidth;
+    y = p.screenHeight;
+    dpi = p.dpi;
 }
+
+namespace {
+CapabilityValues& state() { return Runtime::current().context().capabilities; }
+std::optional<std::string>& languageOverride() { return Runtime::current().context().overrides.language; }
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 } // namespace
@@ -38,7 +30,7 @@ double Capabilities::screenDPI() { return state().dpi; }
 const std::string& Capabilities::profileName() { return state().profile; }
 
 std::string Capabilities::language() {
-    if (state().language) return *state().language;
+    if (languageOverride()) return *languageOverride();
     return languageFromLocale(systemLocale());
 }
 
@@ -49,8 +41,7 @@ void Capabilities::setScreenResolution(double x, double y) {
     state().y = y;
 }
 void Capabilities::setScreenDPI(double dpi) { state().dpi = dpi; }
-void Capabilities::setLanguageOverride(std::optional<std::string> language) { state().language = std::move(language); }
-void Capabilities::reset() { state() = State{}; }
+void Capabilities::setLanguageOverride(std::optional<std::string> language) { languageOverride() = std::move(language); }
 
 std::string Capabilities::systemLocale() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})

@@ -11,6 +11,16 @@ namespace vimo {
 
 class Runtime;
 
+// What the capabilities of one run answer: a device profile's values, each replaceable.
+struct CapabilityValues {
+    std::string profile, os;
+    double x = 0, y = 0, dpi = 0;
+
+    CapabilityValues() { take(DeviceProfile::defaultProfile()); }
+    void take(const DeviceProfile& p);
+};
+
+// The current run's capabilities.
 class Capabilities {
 public:
     static const std::string& os();
@@ -28,8 +38,6 @@ public:
     static void setScreenResolution(double x, double y);
     static void setScreenDPI(double dpi);
     static void setLanguageOverride(std::optional<std::string> language);
-    // Back to the default profile, no language override.
-    static void reset();
 
     // "de_DE.UTF-8" → "de"; "C", "POSIX", "" and anything unreadable → "en".
     static std::string languageFromLocale(std::string_view locale);

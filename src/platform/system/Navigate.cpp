@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "platform/Log.h"
+#include "platform/RunContext.h"
+#include "platform/Runtime.h"
 
 extern char** environ;
 
@@ -14,10 +16,7 @@ namespace vimo {
 
 namespace {
 
-std::shared_ptr<UrlOpener>& openerSlot() {
-    static std::shared_ptr<UrlOpener> opener;
-    return opener;
-}
+std::shared_ptr<UrlOpener>& openerSlot() { return Runtime::current().context().urlOpener; }
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -77,7 +76,7 @@ void XdgOpenUrlOpener::waitIdle() {
 void setUrlOpener(std::shared_ptr<UrlOpener> opener) { openerSlot() = std::move(opener); }
 
 UrlOpener& urlOpener() {
-    if (!openerSlot()) openerSlot() = std::make_shared<XdgOpenUrlOpener>();
+    if (!openerSlot()) openerSlot() = std::make_shared<RecordingUrlOpener>();
     return *openerSlot();
 }
 
@@ -101,7 +100,9 @@ void navigateToURL(const URLRequest& request, const std::string& window) {
         trace("navigateToURL: refused " + request.url + " (scheme not allowed)");
         return;
     }
-    urlOpener().open(*target);
+    UrlOpener& opener = urlOpener();
+    trace("navigateToURL: " + opener.action() + " " + *target);
+    opener.open(*target);
 }
 
 } // namespace vimo

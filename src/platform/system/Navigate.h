@@ -1,5 +1,7 @@
 #pragma once
 // navigateToURL: opens web pages, mail and store links with the desktop's handler.
+// Every address is logged. A run records the addresses instead of starting programs until
+// an opener is installed: the window run installs xdg-open, tests install their own.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -16,6 +18,8 @@ class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
     virtual bool open(const std::string& url) = 0;
+    // What open() does, for the log line ("opening with xdg-open").
+    virtual std::string action() const = 0;
 };
 
 // Starts `xdg-open URL` from an argument vector (never through a shell) and does
@@ -24,6 +28,7 @@ class XdgOpenUrlOpener : public UrlOpener {
 public:
     explicit XdgOpenUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
     bool open(const std::string& url) override;
+    std::string action() const override { return "opening with " + program_; }
     // Blocks until every started opener has exited (tests).
     void waitIdle();
 
@@ -38,17 +43,18 @@ private:
     std::shared_ptr<Children> children_ = std::make_shared<Children>();
 };
 
-// Keeps the addresses instead of opening them.
+// Keeps the addresses instead of opening them (headless runs, tests).
 class RecordingUrlOpener : public UrlOpener {
 public:
     bool open(const std::string& url) override {
         opened.push_back(url);
         return true;
     }
+    std::string action() const override { return "recording (not opened)"; }
     std::vector<std::string> opened;
 };
 
-// Replaces the opener; nullptr goes back to xdg-open.
+// Replaces the current run's opener; nullptr goes back to a fresh recorder.
 void setUrlOpener(std::shared_ptr<UrlOpener> opener);
 UrlOpener& urlOpener();
 

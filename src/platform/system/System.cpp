@@ -1,59 +1,25 @@
 #include "platform/system/System.h"
 
-#include <exception>
 #include <fstream>
 #include <malloc.h>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/RunContext.h"
 #include "platform/Runtime.h"
 
 namespace vimo {
 
 namespace {
 
-struct PauseListener {
-    int id;
-    std::function<void(bool)> fn;
-};
-
-struct Listeners {
-    std::vector<PauseListener> list;
-    int nextId = 1;
-};
-
-Listeners& pauseListeners() {
-    static Listeners l;
-    return l;
-}
-
-// The gc count and the memory override belong to one run: a new runtime starts afresh.
-// Kept by generation, so a nested runtime does not wipe the state of the outer one.
-struct RunState {
-    int gcCalls = 0;
-    std::optional<uint64_t> memoryOverride;
-};
-
-RunState& runState() {
-    static std::map<uint64_t, RunState> states;
-    return states[Runtime::current().generation()];
-}
+RunContext& run() { return Runtime::current().context(); }
 
 void tellListeners(bool paused) {
-    auto snapshot = pauseListeners().list;  // a listener may add or remove listeners
-    for (const auto& l : snapshot) {
-        try {
-            l.fn(paused);
-        } catch (const std::exception& e) {
-            trace(std::string("Error in pause listener: ") + e.what());
-        } catch (...) {
-            trace("Error in pause listener: unknown exception");
-        }
-    }
+    auto snapshot = run().pauseListeners;  // a listener may add or remove listeners
+    for (const auto& l : snapshot) guarded("pause listener", [&] { l.fn(paused); });
 }
 
 uint64_t residentBytes() {
@@ -77,28 +43,28 @@ void System::resume() {
 }
 
 int System::addPauseListener(std::function<void(bool)> listener) {
-    auto& l = pauseListeners();
-    l.list.push_back({l.nextId, std::move(listener)});
-    return l.nextId++;
+    RunContext& r = run();
+    r.pauseListeners.push_back({r.nextPauseListener, std::move(listener)});
+    return r.nextPauseListener++;
 }
 
 void System::removePauseListener(int id) {
-    std::erase_if(pauseListeners().list, [id](const PauseListener& l) { return l.id == id; });
+    std::erase_if(run().pauseListeners, [id](const PauseListener& l) { return l.id == id; });
 }
 
 void System::gc() {
-    ++runState().gcCalls;
+    ++run().gcCalls;
     ::malloc_trim(0);
 }
 
-int System::gcCount() { return runState().gcCalls; }
+int System::gcCount() { return run().gcCalls; }
 
 uint64_t System::totalMemory() {
-    if (auto o = runState().memoryOverride) return *o;
+    if (auto o = run().overrides.totalMemory) return *o;
     return processMemory();
 }
 
-void System::setTotalMemoryOverride(std::optional<uint64_t> bytes) { runState().memoryOverride = bytes; }
+void System::setTotalMemoryOverride(std::optional<uint64_t> bytes) { run().overrides.totalMemory = bytes; }
 
 uint64_t System::processMemory() {
     struct mallinfo2 mi = ::mallinfo2();

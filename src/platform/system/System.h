@@ -14,6 +14,7 @@ public:
     static void pause();
     static void resume();
     // Called with true on pause and false on resume; answers an id for removal.
+    // Listeners belong to the current run.
     static int addPauseListener(std::function<void(bool paused)> listener);
     static void removePauseListener(int id);
 

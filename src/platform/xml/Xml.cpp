@@ -1,5 +1,6 @@
 #include "platform/xml/Xml.h"
 
+#include "platform/AsString.h"
 #include "platform/amf/Value.h"
 
 #include <algorithm>
@@ -15,13 +16,6 @@ namespace vimo {
 namespace {
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string trimXml(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && isXmlSpace(s[b])) ++b;
-    while (e > b && isXmlSpace(s[e - 1])) --e;
-    return s.substr(b, e - b);
-}
 
 // Walks the subtree depth-first without recursion: deep nesting must not exhaust the stack.
 template <class Visit>
@@ -124,7 +118,7 @@ std::string XmlNode::text() const {
     if (!valid()) return {};
     std::string out;
     appendText(handle(), out);
-    return trimXml(out);
+    return std::string(trimAscii(out));  // XML white space is exactly the ASCII four
 }
 
 // ---- XmlDocument ----
