@@ -8,6 +8,15 @@ namespace vimo {
 
 void trace(const std::string& line);
 
+// Developer detail (such as player ids): written in debug builds, off in release builds.
+inline void debugTrace(const std::string& line) {
+#ifndef NDEBUG
+    trace(line);
+#else
+    (void)line;
+#endif
+}
+
 // Captures every traced line while alive (nests; the innermost capture sees them).
 class LogCapture {
 public:

@@ -40,6 +40,8 @@ Runtime::~Runtime() {
     renderHook_ = nullptr;
     tasks_.clear();
     stage_->removeChildren();
+    // Contexts may still log or look at the runtime while they go.
+    contexts_.clear();
     g_current = previous_;
 }
 
@@ -172,6 +174,11 @@ void Runtime::deactivate() {
 void Runtime::exiting() {
     Event e(Event::EXITING, false, true);
     nativeApp_->dispatchEvent(e);
+}
+
+void Runtime::keyDown(unsigned keyCode) {
+    KeyboardEvent e(KeyboardEvent::KEY_DOWN, keyCode);
+    stage_->dispatchEvent(e);
 }
 
 // ---- hit testing and pointer input ----

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -104,6 +106,18 @@ public:
     void deactivate();
     void exiting();
 
+    // A key pressed on the keyboard: KeyboardEvent.KEY_DOWN to the stage.
+    void keyDown(unsigned keyCode);
+
+    // Per-run state of the layers above the platform (the extensions' instances and their
+    // settings): made on first use, dropped with this runtime, so a new run starts clean.
+    template <class T>
+    T& context() {
+        auto& slot = contexts_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *std::static_pointer_cast<T>(slot);
+    }
+
 private:
     void dispatchEnterFrame();
     void advancePlayheads();
@@ -128,6 +142,7 @@ private:
     std::string inputMode_ = MultitouchInputMode::GESTURE;
     bool paused_ = false;
     int pauseCalls_ = 0, resumeCalls_ = 0;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> contexts_;
     Runtime* previous_;
 };
 

@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <pwd.h>
-#include <unistd.h>
+
+#include "platform/files/UserDirs.h"
 
 namespace vimo {
 
@@ -15,49 +14,6 @@ namespace {
 std::string& documentsOverride() {
     static std::string path;
     return path;
-}
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
-
-std::string homeDirectory() {
-    std::string home = environment("HOME");
-    if (!home.empty()) return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "/tmp";
-}
-
-std::string trim(const std::string& s) {
-    size_t begin = s.find_first_not_of(" \t\r");
-    if (begin == std::string::npos) return {};
-    size_t end = s.find_last_not_of(" \t\r");
-    return s.substr(begin, end - begin + 1);
-}
-
-// XDG_DOCUMENTS_DIR from a user-dirs.dirs file: a shell-style line such as
-//   XDG_DOCUMENTS_DIR="$HOME/Dokumente"
-// The value is either absolute or starts with $HOME. Gives "" when absent or unusable.
-std::string documentsFromUserDirs(const std::string& configFile, const std::string& home) {
-    std::ifstream in(configFile);
-    std::string line;
-    while (std::getline(in, line)) {
-        line = trim(line);
-        const std::string key = "XDG_DOCUMENTS_DIR=";
-        if (line.compare(0, key.size(), key) != 0) continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        for (const std::string homeVar : {"${HOME}", "$HOME"}) {
-            if (value.compare(0, homeVar.size(), homeVar) == 0) {
-                value = home + value.substr(homeVar.size());
-                break;
-            }
-        }
-        if (!value.empty() && value.front() == '/') return value;
-    }
-    return {};
 }
 
 }  // namespace
@@ -86,16 +42,8 @@ void File::setDocumentsDirectoryOverride(const std::string& path) { documentsOve
 
 File File::documentsDirectory() {
     if (!documentsOverride().empty()) return File(documentsOverride());
-    for (const char* variable : {"VIMO_DOCUMENTS_DIR", "XDG_DOCUMENTS_DIR"}) {
-        std::string value = environment(variable);
-        if (!value.empty()) return File(value);
-    }
-    std::string home = homeDirectory();
-    std::string configHome = environment("XDG_CONFIG_HOME");
-    if (configHome.empty()) configHome = home + "/.config";
-    std::string fromConfig = documentsFromUserDirs(configHome + "/user-dirs.dirs", home);
-    if (!fromConfig.empty()) return File(fromConfig);
-    return File(home + "/Documents");
+    if (const char* value = std::getenv("VIMO_DOCUMENTS_DIR"); value && *value) return File(value);
+    return File(userDirectory("XDG_DOCUMENTS_DIR", "Documents"));
 }
 
 }  // namespace vimo

@@ -3,7 +3,8 @@
 // display tree, on the virtual clock. Coordinates are device-screen pixels.
 //
 //   wait SECONDS | down X Y | move X Y | up X Y | tap X Y | tap PATH
-//   swipe X1 Y1 X2 Y2 SECONDS | shot FILE.png | tree | say TEXT
+//   swipe X1 Y1 X2 Y2 SECONDS | key NAME | shot FILE.png | tree | say TEXT
+// Key names: escape, enter, space, a single letter or digit.
 #include <functional>
 #include <iosfwd>
 #include <string>

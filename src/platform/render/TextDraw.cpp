@@ -155,6 +155,21 @@ void pruneTextCache() {
 
 } // namespace vimo::render
 
+namespace vimo {
+
+namespace {
+PangoRectangle textExtents(const TextField& f) {
+    PangoRectangle logical{0, 0, 0, 0};
+    if (!f.text().empty()) pango_layout_get_pixel_extents(render::layoutFor(f).layout, nullptr, &logical);
+    return logical;
+}
+} // namespace
+
+double TextField::textWidth() const { return textExtents(*this).width; }
+double TextField::textHeight() const { return textExtents(*this).height; }
+
+} // namespace vimo
+
 // fontconfig keeps its parsed configuration and match results for the life of the process;
 // LeakSanitizer reports them at exit. They are not ours to free.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {

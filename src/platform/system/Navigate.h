@@ -1,13 +1,12 @@
 #pragma once
 // navigateToURL: opens web pages, mail and store links with the desktop's handler.
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/net/URLRequest.h"
+#include "platform/system/Process.h"
 
 namespace vimo {
 
@@ -25,17 +24,11 @@ public:
     explicit XdgOpenUrlOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
     bool open(const std::string& url) override;
     // Blocks until every started opener has exited (tests).
-    void waitIdle();
+    void waitIdle() { launcher_.waitIdle(); }
 
 private:
     std::string program_;
-    // Shared with the reaper threads, which may outlive this object.
-    struct Children {
-        std::mutex m;
-        std::condition_variable cv;
-        int running = 0;
-    };
-    std::shared_ptr<Children> children_ = std::make_shared<Children>();
+    SpawningLauncher launcher_;
 };
 
 // Keeps the addresses instead of opening them.
