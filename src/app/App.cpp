@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "extensions/Extensions.h"
 #include "platform/AsString.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
@@ -15,6 +16,7 @@
 #include "platform/sound/SoundBackend.h"
 #include "platform/system/Capabilities.h"
 #include "platform/system/DeviceProfile.h"
+#include "platform/system/Process.h"
 #include "platform/system/System.h"
 #include "platform/window/SdlWindow.h"
 #include "services/GameCenterExample.h"
@@ -65,11 +67,30 @@ bool App::start() {
         return false;
     }
     registerShellClasses();
+    installExtensions();
 
     renderer_ = std::make_unique<Renderer>(rt_.stage());
     if (opts_.demo) root_ = rt_.stage().constructRoot<MovieClip>(std::string("Demo"));
     else root_ = rt_.stage().constructRoot<Main>();
     return true;
+}
+
+void App::installExtensions() {
+    Extensions& ext = rt_.context<Extensions>();
+    ext.dataFolder = opts_.data ? *opts_.data : defaultDataFolder();
+    // The window never waits for the score store; scripted runs get its answers on the next frame.
+    ext.waitForWork = opts_.headless;
+    // Headless runs start no desktop programs.
+    if (opts_.headless) ext.launcher = std::make_shared<RecordingLauncher>();
+    ext.language = [this] {
+        Main* m = main();
+        return m ? Main::landFor(static_cast<int>(m->sprache_nr)) : Capabilities::language();
+    };
+    ext.pictureName = [this] {
+        Main* m = main();
+        return "vimo-best-" + std::to_string(m ? m->best_score : 0);
+    };
+    installDesktopExtensions();
 }
 
 Main* App::main() const { return dynamic_cast<Main*>(root_.get()); }

@@ -57,6 +57,7 @@ TEST_F(HeadlessTest, DemoScriptTapsSwipesAndWritesAScreenshot) {
     o.headless = true;
     o.demo = true;
     o.documents = dir;
+    o.data = dir + "/data";
     App app(o);
     ASSERT_TRUE(app.start());
     std::ostringstream out;
@@ -77,6 +78,7 @@ TEST_F(HeadlessTest, ScriptErrorsNameTheLine) {
     o.headless = true;
     o.demo = true;
     o.documents = dir;
+    o.data = dir + "/data";
     App app(o);
     ASSERT_TRUE(app.start());
     std::ostringstream out;
@@ -101,6 +103,7 @@ TEST_F(HeadlessTest, TitleScreenshotsOnPhoneAndTablet) {
         o.headless = true;
         o.profile = profile;
         o.documents = dir;
+        o.data = dir + "/data";
         o.language = "de";
         App app(o);
         ASSERT_TRUE(app.start());

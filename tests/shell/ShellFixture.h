@@ -1,6 +1,7 @@
 #pragma once
 // A fresh runtime with the real content, a temporary documents folder, a device profile,
-// the system language "de", recorded sound and a fake rating prompt that counts.
+// the system language "de", recorded sound and a fake rating prompt that counts. The
+// runtime starts without a game service or sharing kit.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,7 +45,6 @@ protected:
         sound = &installRecordingSoundBackend();
         prompt = std::make_shared<RateBox>();
         RateBox::install(prompt);
-        GameCenter::install(nullptr);
         if (!SymbolLibrary::global().has("Titel")) {
             SymbolLibrary::global().clear();
             loadLibrary(defaultLibraryDir(), defaultArtDir(), SymbolLibrary::global());
@@ -54,8 +54,6 @@ protected:
     void TearDown() override {
         main.reset();
         stage().removeChildren();
-        RateBox::install(nullptr);
-        GameCenter::install(nullptr);
         Capabilities::reset();
         std::error_code ec;
         std::filesystem::remove_all(docs, ec);
