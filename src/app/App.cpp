@@ -80,8 +80,8 @@ void App::installExtensions() {
     ext.dataFolder = opts_.data ? *opts_.data : defaultDataFolder();
     // The window never waits for the score store; scripted runs get its answers on the next frame.
     ext.waitForWork = opts_.headless;
-    // Headless runs start no desktop programs.
-    if (opts_.headless) ext.launcher = std::make_shared<RecordingLauncher>();
+    // Headless runs start no desktop programs (unless a test put its own launcher in place).
+    if (opts_.headless && !ext.launcher) ext.launcher = std::make_shared<RecordingLauncher>();
     ext.language = [this] {
         Main* m = main();
         return m ? Main::landFor(static_cast<int>(m->sprache_nr)) : Capabilities::language();

@@ -67,11 +67,10 @@ void ScoreDatabase::run() {
 }
 
 ScoreDatabase::Reply ScoreDatabase::withReport(Reply reply) {
-    // One line per new problem, not one per piece of work that meets it.
+    // One line per kind of problem in a run, not one per piece of work that meets it.
     std::vector<std::string> lines = store_.takeNotes();
     std::string error = store_.error();
-    if (!error.empty() && error != lastError_) lines.push_back("Score store: " + error);
-    lastError_ = error;
+    if (!error.empty() && reported_.insert(error).second) lines.push_back("Score store: " + error);
     if (lines.empty()) return reply;
     return [lines, reply] {
         for (const auto& line : lines) trace(line);

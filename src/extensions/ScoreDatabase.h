@@ -3,7 +3,7 @@
 // damaged file never holds up a frame. Work goes in as a function of the store; the
 // function it answers runs on the main thread, on a later frame, in posting order.
 //
-// What the store meets (a file moved aside, a new kind of failure) is logged once, with
+// What the store meets (a file moved aside, a kind of failure) is logged once a run, with
 // the reply. On the virtual clock (tests, headless runs) a frame first waits for the work posted
 // before it, so results arrive on the next frame every time; the window does not wait.
 #include <condition_variable>
@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -53,7 +54,7 @@ private:
     Runtime& rt_;
     std::string path_;
     ScoreStore store_;       // the worker's alone
-    std::string lastError_;  // the worker's alone
+    std::set<std::string> reported_;  // the worker's alone
     bool waitForWork_;
     int hook_ = 0;
     std::mutex m_;
