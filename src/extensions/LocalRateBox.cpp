@@ -1,5 +1,7 @@
 #include "extensions/LocalRateBox.h"
 
+#include <algorithm>
+
 #include "extensions/Extensions.h"
 #include "extensions/ScoreDatabase.h"
 #include "platform/Config.h"
@@ -31,7 +33,8 @@ int64_t valueOf(const Counts& c, const char* name) {
 bool LocalRateBox::due(const Settings& s, const State& st, int64_t now) {
     if (st.rated || st.never) return false;
     if (st.launches < s.minLaunchesTilPrompt || st.events < s.minEventsTilPrompt) return false;
-    if (now - st.firstUse < int64_t(s.minDaysTilPrompt) * kDay) return false;
+    // A clock set back must not hold the prompt back longer than the days asked for.
+    if (std::max<int64_t>(0, now - st.firstUse) < int64_t(s.minDaysTilPrompt) * kDay) return false;
     return st.laterAt == 0 || now - st.laterAt >= int64_t(s.coolDownDays) * kDay;
 }
 
