@@ -60,15 +60,7 @@ void LocalRateBox::created() {
         auto counts = store.updateCounts({{kFirstUse, 0}}, {});
         if (counts && valueOf(*counts, kFirstUse) == 0) counts = store.updateCounts({}, {{kFirstUse, now}});
         return [weak, counts, now] {
-            auto box = weak.lock();
-            if (!box) return;
-            if (counts) {
-                box->apply({}, *counts);
-            } else {
-                // The store's problem is in the log already: count for this run only.
-                box->storeMissing_ = true;
-                box->state_.firstUse = now;
-            }
+            if (auto box = weak.lock()) box->received(counts, {}, {{kFirstUse, now}});
         };
     });
 }
@@ -94,15 +86,20 @@ void LocalRateBox::update(Counts add, Counts set, bool mayAsk) {
         return [weak, add, set, mayAsk, counts] {
             auto box = weak.lock();
             if (!box) return;
-            if (counts) {
-                box->apply({}, *counts);
-            } else {
-                box->storeMissing_ = true;
-                box->apply(add, set);
-            }
+            box->received(counts, add, set);
             if (mayAsk) box->ask();
         };
     });
+}
+
+void LocalRateBox::received(const std::optional<Counts>& stored, const Counts& add, const Counts& set) {
+    if (stored) {
+        apply({}, *stored);
+        return;
+    }
+    // The store's problem is in the log already: count for this run only.
+    storeMissing_ = true;
+    apply(add, set);
 }
 
 void LocalRateBox::apply(const Counts& add, const Counts& set) {
