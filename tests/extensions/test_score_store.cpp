@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,13 +143,48 @@ TEST_F(ScoreStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreMade) {
     }
 }
 
+// Runs `body` in a child process as an unprivileged user, so that file modes bind even when
+// the tests run as root; answers its exit code. `owned` are handed to that user first.
+int unprivileged(const std::vector<std::string>& owned, const std::function<int()>& body) {
+    constexpr uid_t kNobody = 65534;
+    bool root = geteuid() == 0;
+    for (const auto& p : owned)
+        if (root && ::chown(p.c_str(), kNobody, kNobody) != 0) return 98;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(97);
+        ::_exit(body());
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
 TEST_F(ScoreStoreTest, AnUnreadableFileIsMovedAside) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind root";
-    { ScoreStore(folder()).report(entry("vimo_highscore", "A", 3, 10)); }
+    { ASSERT_TRUE(ScoreStore(folder()).report(entry("vimo_highscore", "A", 3, 10))); }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(file().c_str(), 0), 0);
-    ScoreStore store(folder());
-    EXPECT_TRUE(store.report(entry("vimo_highscore", "A", 4, 11))) << store.error();
+    int rc = unprivileged({folder(), file()}, [&] {
+        ScoreStore store(folder());
+        bool stored = store.report(entry("vimo_highscore", "A", 4, 11));
+        return stored && store.count("vimo_highscore") == 1 ? 0 : 1;
+    });
+    EXPECT_EQ(rc, 0);
     EXPECT_EQ(damagedCopies().size(), 1u);
+}
+
+TEST_F(ScoreStoreTest, AReadOnlyFolderKeepsItsStoreUntouched) {
+    { ASSERT_TRUE(ScoreStore(folder()).report(entry("vimo_highscore", "A", 3, 10))); }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
+    int rc = unprivileged({folder(), file()}, [&] {
+        ScoreStore store(folder());
+        return store.report(entry("vimo_highscore", "A", 4, 11)) ? 1 : 0;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(damagedCopies().empty());
+    ::chmod(folder().c_str(), 0755);
+    EXPECT_EQ(ScoreStore(folder()).count("vimo_highscore"), 1);
 }
 
 TEST_F(ScoreStoreTest, NoFolderToWriteMeansNoStore) {
@@ -159,16 +195,6 @@ TEST_F(ScoreStoreTest, NoFolderToWriteMeansNoStore) {
     EXPECT_NE(store.error().find("cannot create the data folder"), std::string::npos) << store.error();
     EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 3, 10)));
     EXPECT_TRUE(store.takeNotes().empty());
-}
-
-TEST_F(ScoreStoreTest, AReadOnlyFolderKeepsItsStoreUntouched) {
-    if (geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
-    { ScoreStore(folder()).report(entry("vimo_highscore", "A", 3, 10)); }
-    ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
-    ScoreStore store(folder());
-    EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 4, 11)));
-    EXPECT_TRUE(damagedCopies().empty());
-    ::chmod(folder().c_str(), 0755);
 }
 
 TEST_F(ScoreStoreTest, AnotherProgramsLockFailsTheReportWithoutHarm) {
