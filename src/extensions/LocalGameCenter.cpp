@@ -13,7 +13,6 @@ namespace vimo {
 
 namespace {
 constexpr int kListed = LeaderboardView::kRows;
-
 } // namespace
 
 LocalGameCenter::LocalGameCenter() : player_(desktopPlayer()) {}
