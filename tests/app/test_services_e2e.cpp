@@ -2,9 +2,13 @@
 // in fresh documents, data and pictures folders, with xdg-open, xdg-email and the clipboard
 // replaced by recorders on the PATH.
 #include <cairo.h>
+#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <ctime>
 #include <filesystem>
@@ -32,6 +36,8 @@
 #include "shell/Info.h"
 #include "shell/Main.h"
 #include "shell/ShellFixture.h"
+
+extern char** environ;
 
 namespace vimo {
 namespace {
@@ -483,6 +489,34 @@ TEST_F(ServicesEndToEnd, TheGameNeverStopsForItsScoreStore) {
         EXPECT_EQ(lines, 1);
         lock.reset();
     }
+}
+
+// Two games on one machine report to one store at the same moments: every report arrives.
+TEST_F(ServicesEndToEnd, TwoRunningGamesLoseNoReport) {
+    constexpr int kVisits = 6;  // the first title and five returns to it; each reports a score
+    std::string script = "wait 1.5\n";
+    for (int i = 1; i < kVisits; ++i) script += "tap titel_screen.info_btn\nwait 1.2\ntap info_screen.back_btn\nwait 1.2\n";
+    // A player who told the rating prompt "never": it must not stand in the way of the visits.
+    ASSERT_TRUE(ScoreStore(data).updateCounts({}, {{"rate.never", 1}}));
+    const std::string scriptFile = dir + "/visits.txt";
+    std::ofstream(scriptFile) << script;
+    std::vector<pid_t> games;
+    for (int g = 0; g < 2; ++g) {
+        std::vector<std::string> args = {VIMO_BINARY, "--headless", "--profile", "phone", "--documents",
+                                         dir + "/docs-" + std::to_string(g), "--data", data, "--script", scriptFile};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        games.push_back(pid);
+    }
+    for (pid_t pid : games) {
+        int status = -1;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    EXPECT_EQ(stored().size(), size_t(2 * kVisits));
 }
 
 } // namespace
