@@ -3,7 +3,7 @@
 set -e
 PKGS="build-essential cmake pkg-config g++ libsdl2-dev libsdl2-mixer-dev libcairo2-dev \
 libpango1.0-dev librsvg2-dev libpugixml-dev libgtest-dev libgmock-dev libbenchmark-dev \
-fonts-dejavu-core fonts-noto-core fontconfig xdg-utils"
+fonts-dejavu-core fonts-noto-core fontconfig xdg-utils libsqlite3-dev xclip"
 [ -n "$VIMO_EXTRA_PKGS" ] && PKGS="$PKGS $VIMO_EXTRA_PKGS"
 missing=""
 for p in $PKGS; do

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "extensions/Extensions.h"
 #include "platform/AsString.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
@@ -16,11 +17,13 @@
 #include "platform/system/Capabilities.h"
 #include "platform/system/DeviceProfile.h"
 #include "platform/system/Navigate.h"
+#include "platform/system/Process.h"
 #include "platform/system/System.h"
 #include "platform/window/SdlWindow.h"
 #include "services/GameCenterExample.h"
 #include "services/GoViralExample.h"
 #include "shell/Main.h"
+#include "shell/Sprache.h"
 
 namespace vimo {
 
@@ -67,11 +70,30 @@ bool App::start() {
         return false;
     }
     registerShellClasses();
+    installExtensions();
 
     renderer_ = std::make_unique<Renderer>(rt_.stage());
     if (opts_.demo) root_ = rt_.stage().constructRoot<MovieClip>(std::string("Demo"));
     else root_ = rt_.stage().constructRoot<Main>();
     return true;
+}
+
+void App::installExtensions() {
+    Extensions& ext = rt_.local<Extensions>();
+    ext.dataFolder = opts_.data ? *opts_.data : defaultDataFolder();
+    // The window never waits for the score store; scripted runs get its answers on the next frame.
+    ext.waitForWork = opts_.headless;
+    // Headless runs start no desktop programs (unless a test put its own launcher in place).
+    if (opts_.headless && !ext.launcher) ext.launcher = std::make_shared<RecordingLauncher>();
+    ext.language = [this] {
+        Main* m = main();
+        return m ? Sprache::code(m->sprache_nr) : Capabilities::language();
+    };
+    ext.pictureName = [this] {
+        Main* m = main();
+        return "vimo-best-" + std::to_string(m ? m->best_score : 0);
+    };
+    installDesktopExtensions();
 }
 
 Main* App::main() const { return dynamic_cast<Main*>(root_.get()); }

@@ -34,6 +34,8 @@ public:
 
 private:
     int runHeadless();
+    // The desktop's game service, sharing and rating prompt, wired to this run's game.
+    void installExtensions();
     Options opts_;
     Runtime rt_;
     std::unique_ptr<Renderer> renderer_;

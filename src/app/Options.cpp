@@ -13,6 +13,7 @@ std::string usage() {
            "  --profile NAME     device profile: " + profiles + " (default phone)\n"
            "  --lang CODE        system language, e.g. de, en, ru, tr, sv, fr\n"
            "  --documents DIR    documents folder (settings live below it)\n"
+           "  --data DIR         data folder of the local scores (default $XDG_DATA_HOME/vimo)\n"
            "  --assets DIR       packaged content folder\n"
            "  --seed N           seed of the random generator\n"
            "  --zoom Z           window zoom (default: fit the desktop)\n"
@@ -59,6 +60,9 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (a == "--documents") {
             if (!value(s)) return false;
             o.documents = s;
+        } else if (a == "--data") {
+            if (!value(s)) return false;
+            o.data = s;
         } else if (a == "--assets") {
             if (!value(s)) return false;
             o.assets = s;

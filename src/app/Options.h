@@ -10,6 +10,7 @@ struct Options {
     std::string profile = "phone";
     std::optional<std::string> language;
     std::optional<std::string> documents;
+    std::optional<std::string> data;       // the score store's folder
     std::optional<std::string> assets;
     std::optional<uint64_t> seed;
     double zoom = 0;

@@ -1,35 +1,32 @@
 #include "extensions/GameCenter.h"
 
+#include "extensions/Extensions.h"
 #include "platform/Log.h"
 
 namespace vimo {
 
-namespace {
-std::shared_ptr<GameCenter>& installed() {
-    static std::shared_ptr<GameCenter> s;
-    return s;
-}
-bool& created() {
-    static bool c = false;
-    return c;
-}
-} // namespace
+bool GameCenter::isSupported() { return Extensions::current().gameCenter != nullptr; }
 
-bool GameCenter::isSupported() { return installed() != nullptr; }
-
-void GameCenter::create(Stage*) {
-    if (created()) {
+void GameCenter::create(Stage* stage) {
+    Extensions& ext = Extensions::current();
+    if (ext.gameCenterCreated) {
         trace("GameCenter.create: already created");
         return;
     }
-    created() = isSupported();
+    if (!ext.gameCenter) return;
+    ext.gameCenterCreated = true;
+    ext.gameCenter->created(stage);
 }
 
-GameCenter* GameCenter::gameCenter() { return created() ? installed().get() : nullptr; }
+GameCenter* GameCenter::gameCenter() {
+    Extensions& ext = Extensions::current();
+    return ext.gameCenterCreated ? ext.gameCenter.get() : nullptr;
+}
 
 void GameCenter::install(std::shared_ptr<GameCenter> service) {
-    installed() = std::move(service);
-    created() = false;
+    Extensions& ext = Extensions::current();
+    ext.gameCenter = std::move(service);
+    ext.gameCenterCreated = false;
 }
 
 } // namespace vimo

@@ -1,19 +1,20 @@
 #include "extensions/RateBox.h"
 
+#include "extensions/Extensions.h"
+
 namespace vimo {
 
-namespace {
-std::shared_ptr<RateBox>& installed() {
-    static std::shared_ptr<RateBox> s;
-    return s;
-}
-} // namespace
+bool RateBox::isSupported() { return Extensions::current().rateBox != nullptr; }
 
-bool RateBox::isSupported() { return installed() != nullptr; }
 void RateBox::create(const Settings& s) {
-    if (installed()) installed()->settings = s;
+    if (RateBox* box = rateBox()) {
+        box->settings = s;
+        box->created();
+    }
 }
-RateBox* RateBox::rateBox() { return installed().get(); }
-void RateBox::install(std::shared_ptr<RateBox> prompt) { installed() = std::move(prompt); }
+
+RateBox* RateBox::rateBox() { return Extensions::current().rateBox.get(); }
+
+void RateBox::install(std::shared_ptr<RateBox> prompt) { Extensions::current().rateBox = std::move(prompt); }
 
 } // namespace vimo

@@ -1,6 +1,8 @@
 #pragma once
-// Desktop stand-in for the mobile rating-prompt extension: not supported on the desktop
-// unless a test installs a fake prompt.
+// The rating-prompt kit: created with the store id, its texts and conditions, told of
+// launches and significant events, it shows its prompt by itself and reports the answer.
+// A run has it only when installed (the desktop's LocalRateBox, or a test's stand-in);
+// this base only counts.
 #include <memory>
 #include <string>
 
@@ -25,6 +27,7 @@ public:
     static bool isSupported();
     static void create(const Settings& s);
     static RateBox* rateBox();
+    // Puts a prompt in place for this run; nullptr takes it away.
     static void install(std::shared_ptr<RateBox> prompt);
 
     virtual void onLaunch() { ++launches; }
@@ -32,6 +35,10 @@ public:
     Settings settings;
     int launches = 0, events = 0;
     std::string debugName() const override { return "RateBox"; }
+
+protected:
+    // After create() has set the settings.
+    virtual void created() {}
 };
 
 } // namespace vimo

@@ -39,6 +39,8 @@ public:
 
     // PNG export (answers false and logs on failure).
     bool savePng(const std::string& path) const;
+    // The PNG file's bytes; empty (and logged) on failure.
+    std::vector<uint8_t> encodePng() const;
 
 private:
     int width_, height_;

@@ -103,6 +103,20 @@ public:
     int touchPointID;
 };
 
+// Keys reach the stage (the game has no text input that could take the focus).
+class KeyboardEvent : public Event {
+public:
+    static constexpr const char* KEY_DOWN = "keyDown";
+    KeyboardEvent(std::string type, unsigned keyCode) : Event(std::move(type), true, false), keyCode(keyCode) {}
+    unsigned keyCode;
+};
+
+namespace Keyboard {
+constexpr unsigned ENTER = 13;
+constexpr unsigned ESCAPE = 27;
+constexpr unsigned SPACE = 32;
+} // namespace Keyboard
+
 class ProgressEvent : public Event {
 public:
     static constexpr const char* PROGRESS = "progress";

@@ -10,6 +10,15 @@ namespace vimo {
 
 void trace(const std::string& line);
 
+// Developer detail (such as player ids): written in debug builds, off in release builds.
+inline void debugTrace(const std::string& line) {
+#ifndef NDEBUG
+    trace(line);
+#else
+    (void)line;
+#endif
+}
+
 // Runs `body`; whatever it throws is logged as "Error in WHAT: REASON" and goes no further,
 // so one failing handler, script or callback never stops the game. `what` is a string or a
 // function making one, so that only a failure pays for naming the culprit.

@@ -6,7 +6,8 @@
 // the current runtime.
 //
 // Layers above the platform keep their per-run objects (the tween engine, the catalogue
-// accessor) in Runtime::local<T>(); the renderer keeps its pass there too.
+// accessor, the extensions of the run) in Runtime::local<T>(); the renderer keeps its pass
+// there too.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -33,6 +33,7 @@ Runtime::~Runtime() {
     renderHook_ = nullptr;
     tasks_.clear();
     stage_->removeChildren();
+    // Per-run objects may still log or look at the runtime while they go.
     for (auto it = localOrder_.rbegin(); it != localOrder_.rend(); ++it) locals_[*it].reset();
     context_->soundBackend.reset();
     context_->urlOpener.reset();
@@ -172,6 +173,11 @@ void Runtime::deactivate() {
 void Runtime::exiting() {
     Event e(Event::EXITING, false, true);
     nativeApp_->dispatchEvent(e);
+}
+
+void Runtime::keyDown(unsigned keyCode) {
+    KeyboardEvent e(KeyboardEvent::KEY_DOWN, keyCode);
+    stage_->dispatchEvent(e);
 }
 
 // ---- hit testing and pointer input ----

@@ -132,6 +132,9 @@ public:
     void deactivate();
     void exiting();
 
+    // A key pressed on the keyboard: KeyboardEvent.KEY_DOWN to the stage.
+    void keyDown(unsigned keyCode);
+
 private:
     static size_t nextLocalId();
     void dispatchEnterFrame();

@@ -67,6 +67,10 @@ public:
     void setWidth(double w) override { boxW_ = w; markDisplayDirty(); }
     void setHeight(double h) override { boxH_ = h; markDisplayDirty(); }
 
+    // Size of the laid-out text in pixels (without the field's 2-pixel gutter).
+    double textWidth() const;
+    double textHeight() const;
+
     Rectangle contentBounds() const override { return {0, 0, boxW_, boxH_}; }
     // Only selectable fields take pointer events; labels pass them to their parent.
     bool isInteractive() const override { return selectable_; }

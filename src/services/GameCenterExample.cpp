@@ -101,12 +101,39 @@ void GameCenterExample::init() {
     }
     log("Game Center is ready.");
     if (gc->areBannersAvailable()) gc->showAchievementBanners(true);
-    gc->addEventListener(GameCenterEvent::AUTH_SUCCEEDED, listener(this, &GameCenterExample::onAuthSucceeded));
-    gc->addEventListener(GameCenterErrorEvent::AUTH_FAILED, listener(this, &GameCenterExample::onAuthFailed));
-    gc->addEventListener(GameCenterEvent::LEADERBOARD_VIEW_OPENED, listener(this, &GameCenterExample::onViewOpened));
-    gc->addEventListener(GameCenterEvent::LEADERBOARD_VIEW_CLOSED, listener(this, &GameCenterExample::onViewClosed));
-    gc->addEventListener(GameCenterEvent::SCORE_REPORT_SUCCEEDED, listener(this, &GameCenterExample::onScoreReported));
-    gc->addEventListener(GameCenterErrorEvent::SCORE_REPORT_FAILED, listener(this, &GameCenterExample::onScoreFailed));
+    using E = GameCenterEvent;
+    using X = GameCenterErrorEvent;
+    auto on = [&](const char* type, void (GameCenterExample::*handler)(Event&)) {
+        gc->addEventListener(type, listener(this, handler));
+    };
+    on(E::AUTH_SUCCEEDED, &GameCenterExample::onAuthSucceeded);
+    on(X::AUTH_FAILED, &GameCenterExample::onAuthFailed);
+    for (const char* t : {E::LEADERBOARD_VIEW_OPENED, E::ACHIEVEMENTS_VIEW_OPENED, E::FRIEND_REQUEST_VIEW_OPENED,
+                          E::CHALLENGE_VIEW_OPENED})
+        on(t, &GameCenterExample::onViewOpened);
+    for (const char* t : {E::LEADERBOARD_VIEW_CLOSED, E::ACHIEVEMENTS_VIEW_CLOSED, E::FRIEND_REQUEST_VIEW_CLOSED,
+                          E::CHALLENGE_VIEW_CLOSED})
+        on(t, &GameCenterExample::onViewClosed);
+    on(E::SCORE_REPORT_SUCCEEDED, &GameCenterExample::onScoreReported);
+    on(X::SCORE_REPORT_FAILED, &GameCenterExample::onScoreFailed);
+    on(E::ACHIEVEMENT_REPORT_SUCCEEDED, &GameCenterExample::onAchievementReported);
+    on(E::ACHIEVEMENT_RESET_SUCCEEDED, &GameCenterExample::onAchievementReset);
+    on(X::ACHIEVEMENT_REPORT_FAILED, &GameCenterExample::onAchievementFailed);
+    on(X::ACHIEVEMENT_RESET_FAILED, &GameCenterExample::onResetFailed);
+    on(E::LEADERBOARD_DATA_LOADED, &GameCenterExample::onLeaderboardData);
+    on(E::ACHIEVEMENT_DATA_LOADED, &GameCenterExample::onAchievementData);
+    on(E::PLAYER_DATA_LOADED, &GameCenterExample::onPlayerData);
+    on(E::SCORES_LOADED, &GameCenterExample::onScoresLoaded);
+    on(E::ACHIEVEMENT_PROGRESS_LOADED, &GameCenterExample::onAchievementProgress);
+    on(E::FRIENDS_LOADED, &GameCenterExample::onFriendsLoaded);
+    for (const char* t : {X::ACHIEVEMENT_DATA_FAILED, X::ACHIEVEMENT_PROGRESS_FAILED, X::LEADERBOARD_DATA_FAILED,
+                          X::FRIENDS_FAILED, X::SCORES_FAILED, X::PLAYER_DATA_FAILED})
+        on(t, &GameCenterExample::onDataError);
+    for (const char* t : {E::CHALLENGE_RECEIVED, E::CHALLENGE_SELECTED, E::LOCAL_CHALLENGE_COMPLETED,
+                          E::REMOTE_CHALLENGE_COMPLETED})
+        on(t, &GameCenterExample::onChallengeEvent);
+    on(E::PLAYER_PHOTO_LOADED, &GameCenterExample::onPlayerPhoto);
+    on(X::PLAYER_PHOTO_FAILED, &GameCenterExample::onPhotoFailed);
     authenticateUser();
 }
 
@@ -163,10 +190,12 @@ void GameCenterExample::onAuthSucceeded(Event&) {
     login_failed = false;
     text_setzen();
     ++inCount;
+    // Names the player: developers only.
     GameCenter* gc = GameCenter::gameCenter();
-    log("[" + std::to_string(inCount) + "/" + std::to_string(outCount) + "] auth player:" +
-        (gc ? gc->getPlayerAlias() + "=" + gc->getPlayerID() + ",underage?" + (gc->isPlayerUnderage() ? "true" : "false")
-            : std::string()));
+    debugTrace("[GameCenterExample] [" + std::to_string(inCount) + "/" + std::to_string(outCount) + "] auth player:" +
+               (gc ? gc->getPlayerAlias() + "=" + gc->getPlayerID() + ",underage?" +
+                         (gc->isPlayerUnderage() ? "true" : "false")
+                   : std::string()));
 }
 
 void GameCenterExample::onAuthFailed(Event& e) {
@@ -183,10 +212,32 @@ void GameCenterExample::showAuthUI() {
     login_failed = true;
 }
 
-void GameCenterExample::onScoreReported(Event& e) { log("score reported: " + e.type()); }
-void GameCenterExample::onScoreFailed(Event& e) { log("score report failed: " + e.type()); }
-void GameCenterExample::onViewOpened(Event& e) { log("view opened: " + e.type()); }
-void GameCenterExample::onViewClosed(Event& e) { log("view closed: " + e.type()); }
+namespace {
+// The kit's event, and its message when it is an error.
+std::string described(const Event& e) {
+    auto* err = dynamic_cast<const GameCenterErrorEvent*>(&e);
+    return err && !err->message.empty() ? e.type() + " (" + err->message + ")" : e.type();
+}
+} // namespace
+
+void GameCenterExample::onViewOpened(Event& e) { log("view opened: " + described(e)); }
+void GameCenterExample::onViewClosed(Event& e) { log("view closed: " + described(e)); }
+void GameCenterExample::onAchievementReported(Event& e) { log("achievement reported: " + described(e)); }
+void GameCenterExample::onAchievementFailed(Event& e) { log("achievement report failed: " + described(e)); }
+void GameCenterExample::onScoreReported(Event& e) { log("score reported: " + described(e)); }
+void GameCenterExample::onScoreFailed(Event& e) { log("score report failed: " + described(e)); }
+void GameCenterExample::onAchievementReset(Event& e) { log("achievements reset: " + described(e)); }
+void GameCenterExample::onResetFailed(Event& e) { log("achievement reset failed: " + described(e)); }
+void GameCenterExample::onDataError(Event& e) { log("data error: " + described(e)); }
+void GameCenterExample::onAchievementProgress(Event& e) { log("achievement progress: " + described(e)); }
+void GameCenterExample::onAchievementData(Event& e) { log("achievement data: " + described(e)); }
+void GameCenterExample::onFriendsLoaded(Event& e) { log("friends loaded: " + described(e)); }
+void GameCenterExample::onLeaderboardData(Event& e) { log("leaderboard data: " + described(e)); }
+void GameCenterExample::onPlayerData(Event& e) { log("player data: " + described(e)); }
+void GameCenterExample::onScoresLoaded(Event& e) { log("scores loaded: " + described(e)); }
+void GameCenterExample::onChallengeEvent(Event& e) { log("challenge: " + described(e)); }
+void GameCenterExample::onPlayerPhoto(Event& e) { log("player photo: " + described(e)); }
+void GameCenterExample::onPhotoFailed(Event& e) { log("player photo failed: " + described(e)); }
 
 void GameCenterExample::log(const std::string& text) { trace("[GameCenterExample] " + text); }
 

@@ -44,10 +44,24 @@ public:
     void highscore_hin();
     void onAuthSucceeded(Event& e);
     void onAuthFailed(Event& e);
-    void onScoreReported(Event& e);
-    void onScoreFailed(Event& e);
     void onViewOpened(Event& e);
     void onViewClosed(Event& e);
+    void onAchievementReported(Event& e);
+    void onAchievementFailed(Event& e);
+    void onScoreReported(Event& e);
+    void onScoreFailed(Event& e);
+    void onAchievementReset(Event& e);
+    void onResetFailed(Event& e);
+    void onDataError(Event& e);
+    void onAchievementProgress(Event& e);
+    void onAchievementData(Event& e);
+    void onFriendsLoaded(Event& e);
+    void onLeaderboardData(Event& e);
+    void onPlayerData(Event& e);
+    void onScoresLoaded(Event& e);
+    void onChallengeEvent(Event& e);
+    void onPlayerPhoto(Event& e);
+    void onPhotoFailed(Event& e);
     void log(const std::string& text);
     bool checkAuthentication();
     void createUI() {}

@@ -5,6 +5,7 @@
 
 #include "platform/Config.h"
 #include "platform/Log.h"
+#include "platform/net/PercentEncoding.h"
 #include "platform/system/Navigate.h"
 #include "shell/Main.h"
 #include "shell/Sound_Klasse.h"
@@ -163,9 +164,10 @@ void Info::mouse_up(const std::string& name) {
     else if (name == "normal_btn") { setting("brain_mc", 1); main_class.brain = false; main_class.brain_einstellungen(); }
     else if (name == "brain_btn") { setting("brain_mc", 2); main_class.brain = true; main_class.brain_einstellungen(); }
     else if (name == "mail_btn") {
-        // Joined as plain text, without any encoding.
-        openLink("mailto:" + Config::global().get("support_mail") + "?subject=Feedback: vimo! - " +
-                     main_class.version_nr + "&body=",
+        // A mailto address carries its parts percent-encoded: the mail program shows the subject
+        // as written, and an address holding '&', '?' or '#' cannot add headers.
+        openLink("mailto:" + percentEncode(Config::global().get("support_mail"), "@") +
+                     "?subject=" + percentEncode("Feedback: vimo! - " + main_class.version_nr) + "&body=",
                  true);
     } else if (name == "web_btn") openLink(Config::global().get("maker_web_site"), false);
     else if (name == "kelo_btn") openLink(Config::global().get("collaborator_web_site"), true);

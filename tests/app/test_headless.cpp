@@ -56,6 +56,7 @@ TEST_F(HeadlessTest, DemoScriptTapsSwipesAndWritesAScreenshot) {
     o.headless = true;
     o.demo = true;
     o.documents = dir;
+    o.data = dir + "/data";
     App app(o);
     ASSERT_TRUE(app.start());
     std::ostringstream out;
@@ -76,6 +77,7 @@ TEST_F(HeadlessTest, ScriptErrorsNameTheLine) {
     o.headless = true;
     o.demo = true;
     o.documents = dir;
+    o.data = dir + "/data";
     App app(o);
     ASSERT_TRUE(app.start());
     std::ostringstream out;
@@ -86,6 +88,9 @@ TEST_F(HeadlessTest, ScriptErrorsNameTheLine) {
         {"say ok\n\ntap\n", "test.txt:3: tap needs X Y or PATH"},
         {"tap nowhere.button\n", "test.txt:1: no object at 'nowhere.button'"},
         {"swipe 1 2 3 4\n", "test.txt:1: swipe needs X1 Y1 X2 Y2 SECONDS"},
+        {"key\n", "test.txt:1: key needs escape, enter, space, a letter or a digit"},
+        {"key f1\n", "test.txt:1: key needs escape, enter, space, a letter or a digit"},
+        {"key escape now\n", "test.txt:1: key needs escape, enter, space, a letter or a digit"},
     };
     for (const auto& [script, message] : cases) {
         EXPECT_FALSE(runner.runText(script, "test.txt"));
@@ -100,6 +105,7 @@ TEST_F(HeadlessTest, TitleScreenshotsOnPhoneAndTablet) {
         o.headless = true;
         o.profile = profile;
         o.documents = dir;
+        o.data = dir + "/data";
         o.language = "de";
         App app(o);
         ASSERT_TRUE(app.start());

@@ -1,7 +1,8 @@
 #pragma once
 // A fresh runtime with the real content, a temporary documents folder, a device profile,
 // the system language "de", recorded sound and a fake rating prompt that counts.
-// Everything else starts clean with the runtime; nothing is reset by hand.
+// Everything else starts clean with the runtime (no game service or sharing kit);
+// nothing is reset by hand.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -54,7 +55,6 @@ protected:
         sound = &installRecordingSoundBackend();
         prompt = std::make_shared<RateBox>();
         RateBox::install(prompt);
-        GameCenter::install(nullptr);
         SymbolLibrary::global() = packagedLibrary();
         registerShellClasses();
     }
@@ -62,8 +62,6 @@ protected:
         // The screens go before their documents folder does.
         main.reset();
         stage().removeChildren();
-        RateBox::install(nullptr);
-        GameCenter::install(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(docs, ec);
     }

@@ -12,6 +12,7 @@
 #include "platform/Config.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
+#include "platform/net/PercentEncoding.h"
 #include "platform/render/Renderer.h"
 #include "platform/system/Navigate.h"
 #include "services/GameCenterExample.h"
@@ -448,7 +449,11 @@ TEST_F(InfoTest, LinksOpenAndStopTheThrow) {
     info.start_y = info.end_y = 0;
     info.mouse_up("mail_btn");
     ASSERT_EQ(urls->opened.size(), 1u);
-    EXPECT_EQ(urls->opened[0], "mailto:support@example.org?subject=Feedback: vimo! - v4.0.0&body=");
+    // Percent-encoded as a mailto address must be; it decodes to the subject as written.
+    const std::string mail = urls->opened[0];
+    EXPECT_EQ(mail, "mailto:support@example.org?subject=Feedback%3A%20vimo%21%20-%20v4.0.0&body=");
+    size_t subject = mail.find("?subject=") + 9;
+    EXPECT_EQ(percentDecode(mail.substr(subject, mail.find("&body=") - subject)), "Feedback: vimo! - v4.0.0");
     EXPECT_TRUE(info._scroller->scroll_block);
     int clicks = sound->playCount("sound_button");
     for (const char* b : {"web_btn", "kelo_btn", "rate_btn", "fb_btn", "twitter_btn", "privacy_btn"}) info.mouse_up(b);
@@ -456,6 +461,19 @@ TEST_F(InfoTest, LinksOpenAndStopTheThrow) {
     EXPECT_EQ(urls->opened[1], Config::global().get("maker_web_site"));
     EXPECT_EQ(urls->opened[3], openableUrl(Config::global().get("maker_store_page")));  // itms-apps → https
     EXPECT_EQ(sound->playCount("sound_button"), clicks);  // links click nothing
+}
+
+TEST_F(InfoTest, AnAddressWithHeaderCharactersCannotAddHeaders) {
+    Config::global().set("support_mail", "a&cc=x@example.org?bcc=y#z");
+    Info& info = openInfo();
+    info.start_y = info.end_y = 0;
+    info.mouse_up("mail_btn");
+    ASSERT_EQ(urls->opened.size(), 1u);
+    const std::string mail = urls->opened[0];
+    EXPECT_EQ(mail.find('#'), std::string::npos);
+    EXPECT_EQ(mail.find('&'), mail.find("&body="));  // the only header separator is ours
+    EXPECT_EQ(mail.find('?'), mail.find("?subject="));
+    EXPECT_EQ(percentDecode(mail.substr(7, mail.find('?') - 7)), "a&cc=x@example.org?bcc=y#z");
 }
 
 } // namespace

@@ -286,9 +286,11 @@ TEST_F(PanelTest, ActivationCountsALaunchBeforeMainResumes) {
     EXPECT_EQ(watching->launches, 2);
 }
 
-TEST_F(PanelTest, ShareMenuButtons) {
+TEST_F(PanelTest, ShareMenuWithItsKitsStopped) {
+    // No sharing kit in this run: the menu still wires its buttons.
     Main& m = start();
     rt.advance(1.0);
+    EXPECT_TRUE(log.contains("Extension is not supported on this platform."));
     auto* titel = dynamic_cast<Titel*>(m.titel_screen.get());
     ASSERT_NE(titel, nullptr);
     press(titel->share_btn());
@@ -297,21 +299,17 @@ TEST_F(PanelTest, ShareMenuButtons) {
 
     struct Case {
         const char* button;
-        bool click;
         bool closes;
     };
-    // The share buttons log and leave the menu open; tweet and mail click even without
-    // their service; back clicks and closes the menu.
-    const Case cases[] = {
-        {"whatsapp", false, false}, {"telegram", false, false}, {"sms", false, false},
-        {"like", false, false},     {"instagram", false, false}, {"twitter", true, false},
-        {"email", true, false},     {"back_btn", true, true},
-    };
+    // A share action without its kit logs one line and does nothing else; back clicks and closes.
+    const Case cases[] = {{"whatsapp", false}, {"telegram", false}, {"sms", false},  {"like", false},
+                          {"instagram", false}, {"twitter", false}, {"email", false}, {"back_btn", true}};
     uint64_t memory = 10'000'000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         auto* button = m.viral->child<MovieClip>(c.button);
         ASSERT_NE(button, nullptr);
+        m.viral->posted_txt()->setText("kept");
         System::setTotalMemoryOverride(memory += 4096);  // a new figure: the clean-up collects
         int gcBefore = System::gcCount();
         int clicksBefore = sound->playCount("sound_button");
@@ -319,10 +317,11 @@ TEST_F(PanelTest, ShareMenuButtons) {
         press(button);
         EXPECT_EQ(System::gcCount(), gcBefore + 2);
         EXPECT_EQ(m.lastN, static_cast<int64_t>(memory));
-        EXPECT_EQ(sound->playCount("sound_button"), clicksBefore + (c.click ? 1 : 0));
+        EXPECT_EQ(sound->playCount("sound_button"), clicksBefore + (c.closes ? 1 : 0));
         EXPECT_EQ(m.viral->visible(), !c.closes);
         if (!c.closes) {
-            EXPECT_FALSE(lines.lines().empty());
+            EXPECT_EQ(lines.lines(), std::vector<std::string>{"Extension is not supported on this platform."});
+            EXPECT_EQ(m.viral->posted_txt()->text(), "kept");
         }
         EXPECT_EQ(m.blende, nullptr);
     }

@@ -1,5 +1,6 @@
 #include "platform/headless/ScriptRunner.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -54,6 +55,14 @@ bool readNumbers(std::istringstream& in, std::vector<double>& out, size_t n) {
     return !(in >> rest);
 }
 
+unsigned keyCodeNamed(const std::string& name) {
+    if (name == "escape") return Keyboard::ESCAPE;
+    if (name == "enter") return Keyboard::ENTER;
+    if (name == "space") return Keyboard::SPACE;
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return static_cast<unsigned>(std::toupper(static_cast<unsigned char>(name[0])));
+    return 0;
+}
 } // namespace
 
 DisplayObject* ScriptRunner::resolvePath(const std::string& path) const {
@@ -143,6 +152,14 @@ bool ScriptRunner::runLine(const std::string& raw, std::string& err) {
             press(n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t, "move");
         }
         press(n[2], n[3], "up");
+        return true;
+    }
+    if (cmd == "key") {
+        std::string name, extra;
+        in >> name >> extra;
+        unsigned code = keyCodeNamed(name);
+        if (!code || !extra.empty()) { err = "key needs escape, enter, space, a letter or a digit"; return false; }
+        rt_.keyDown(code);
         return true;
     }
     if (cmd == "shot") {

@@ -4,7 +4,8 @@
 // taps the centre of a named object and fails when that lies outside the device screen.
 //
 //   wait SECONDS | down X Y | move X Y | up X Y | tap X Y | tap PATH
-//   swipe X1 Y1 X2 Y2 SECONDS | shot FILE.png | tree | say TEXT
+//   swipe X1 Y1 X2 Y2 SECONDS | key NAME | shot FILE.png | tree | say TEXT
+// Key names: escape, enter, space, a single letter or digit.
 #include <functional>
 #include <iosfwd>
 #include <string>

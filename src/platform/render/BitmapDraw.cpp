@@ -86,4 +86,25 @@ bool BitmapData::savePng(const std::string& path) const {
     return true;
 }
 
+std::vector<uint8_t> BitmapData::encodePng() const {
+    std::vector<uint8_t> out;
+    if (!hasPixels(*this)) {
+        trace("BitmapData.encodePng: no pixels");
+        return out;
+    }
+    cairo_surface_t* s = wrapPixels(*this, transparent_ ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24);
+    auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(closure);
+        bytes->insert(bytes->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+    };
+    cairo_status_t st = cairo_surface_write_to_png_stream(s, append, &out);
+    cairo_surface_destroy(s);
+    if (st != CAIRO_STATUS_SUCCESS) {
+        trace(std::string("BitmapData.encodePng failed: ") + cairo_status_to_string(st));
+        out.clear();
+    }
+    return out;
+}
+
 } // namespace vimo

@@ -154,3 +154,18 @@ void pruneTextCache() {
 }
 
 } // namespace vimo::render
+
+namespace vimo {
+
+namespace {
+PangoRectangle textExtents(const TextField& f) {
+    PangoRectangle logical{0, 0, 0, 0};
+    if (!f.text().empty()) pango_layout_get_pixel_extents(render::layoutFor(f).layout, nullptr, &logical);
+    return logical;
+}
+} // namespace
+
+double TextField::textWidth() const { return textExtents(*this).width; }
+double TextField::textHeight() const { return textExtents(*this).height; }
+
+} // namespace vimo

@@ -1,16 +1,8 @@
 #include "platform/system/Navigate.h"
 
-#include <cerrno>
-#include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
 #include "platform/Log.h"
 #include "platform/RunContext.h"
 #include "platform/Runtime.h"
-
-extern char** environ;
 
 namespace vimo {
 
@@ -40,37 +32,9 @@ std::optional<std::string> schemeOf(const std::string& url) {
 } // namespace
 
 bool XdgOpenUrlOpener::open(const std::string& url) {
-    std::string arg0 = program_;
-    std::string arg1 = url;
-    char* argv[] = {arg0.data(), arg1.data(), nullptr};
-    pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        if (rc == ENOENT)
-            trace("navigateToURL: " + program_ + " is not installed; cannot open " + url);
-        else
-            trace("navigateToURL: cannot start " + program_ + ": " + std::strerror(rc));
-        return false;
-    }
-    {
-        std::lock_guard<std::mutex> lock(children_->m);
-        ++children_->running;
-    }
-    // The opener may run as long as the browser it starts; reap it without blocking the game.
-    std::thread([pid, children = children_]() {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        std::lock_guard<std::mutex> lock(children->m);
-        --children->running;
-        children->cv.notify_all();
-    }).detach();
-    return true;
-}
-
-void XdgOpenUrlOpener::waitIdle() {
-    std::unique_lock<std::mutex> lock(children_->m);
-    children_->cv.wait(lock, [this] { return children_->running == 0; });
+    if (launcher_.launch({program_, url})) return true;
+    trace("navigateToURL: cannot open " + url);
+    return false;
 }
 
 void setUrlOpener(std::shared_ptr<UrlOpener> opener) { openerSlot() = std::move(opener); }

@@ -2,14 +2,13 @@
 // navigateToURL: opens web pages, mail and store links with the desktop's handler.
 // Every address is logged. A run records the addresses instead of starting programs until
 // an opener is installed: the window run installs xdg-open, tests install their own.
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/net/URLRequest.h"
+#include "platform/system/Process.h"
 
 namespace vimo {
 
@@ -30,17 +29,11 @@ public:
     bool open(const std::string& url) override;
     std::string action() const override { return "opening with " + program_; }
     // Blocks until every started opener has exited (tests).
-    void waitIdle();
+    void waitIdle() { launcher_.waitIdle(); }
 
 private:
     std::string program_;
-    // Shared with the reaper threads, which may outlive this object.
-    struct Children {
-        std::mutex m;
-        std::condition_variable cv;
-        int running = 0;
-    };
-    std::shared_ptr<Children> children_ = std::make_shared<Children>();
+    SpawningLauncher launcher_;
 };
 
 // Keeps the addresses instead of opening them (headless runs, tests).

@@ -73,6 +73,22 @@ void SdlWindow::toStage(double winX, double winY, double& sx, double& sy) const 
     sy = p.y;
 }
 
+namespace {
+// The platform's key codes: Escape, Enter and Space, letters as upper-case ASCII, digits.
+unsigned keyCodeOf(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_ESCAPE: return Keyboard::ESCAPE;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Keyboard::ENTER;
+    case SDLK_SPACE: return Keyboard::SPACE;
+    default: break;
+    }
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<unsigned>('A' + (sym - SDLK_a));
+    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<unsigned>(sym);
+    return 0;
+}
+} // namespace
+
 bool SdlWindow::handleEvents(double waitMs) {
     SDL_Event ev;
     bool any = false;
@@ -129,6 +145,10 @@ bool SdlWindow::handleEvents(double waitMs) {
             rt_.wheel(x, y, ev.wheel.y * 3);
             break;
         }
+        case SDL_KEYDOWN:
+            if (ev.key.repeat) break;
+            if (unsigned code = keyCodeOf(ev.key.keysym.sym)) rt_.keyDown(code);
+            break;
         case SDL_FINGERDOWN:
             if (touchFinger_ >= 0) break;  // one finger
             touchFinger_ = ev.tfinger.fingerId;

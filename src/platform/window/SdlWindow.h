@@ -1,6 +1,6 @@
 #pragma once
 // The desktop window: shows the device screen at a zoom that fits the desktop, maps
-// mouse and touch to the runtime's pointer, reports focus as ACTIVATE/DEACTIVATE and
+// mouse and touch to the runtime's pointer, passes keys on, reports focus as ACTIVATE/DEACTIVATE and
 // closing as EXITING, and paces frames at the content rate in real time.
 #include <memory>
 #include <string>

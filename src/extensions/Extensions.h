@@ -1,0 +1,67 @@
+#pragma once
+// The extensions of one run: the kits this platform offers (the desktop's own, or stand-ins
+// a test puts in; none until installed) and what the desktop kits work with. The runtime
+// owns it, so every run, and every test, starts without kits and with fresh settings.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vimo {
+
+class GameCenter;
+class RateBox;
+class GoViral;
+class ProgramLauncher;
+class ScoreDatabase;
+
+class Extensions {
+public:
+    // The current runtime's.
+    static Extensions& current();
+    Extensions();
+    ~Extensions();
+    Extensions(const Extensions&) = delete;
+    Extensions& operator=(const Extensions&) = delete;
+
+    // ---- the kits of this run ----
+    std::shared_ptr<GameCenter> gameCenter;
+    bool gameCenterCreated = false;
+    std::shared_ptr<RateBox> rateBox;
+    std::shared_ptr<GoViral> goViral;
+    bool goViralCreated = false;
+
+    // ---- what the desktop kits work with ----
+    std::string dataFolder;        // the score database's folder (default: defaultDataFolder())
+    std::string picturesFolder;    // saved share pictures (default: defaultPicturesFolder())
+    std::function<int64_t()> wallClock;            // seconds since 1970 (default: the system's)
+    std::function<std::string()> language;         // the game's language code at the moment
+    std::function<std::string()> pictureName;      // name of a saved share picture, without ".png"
+    std::shared_ptr<ProgramLauncher> launcher;     // default: real processes
+    int busyTimeoutMs = 5000;                      // wait for another game's lock on the store
+    bool waitForWork = true;                       // false in the window: never wait for the store
+
+    int64_t now() const;
+    std::string languageNow() const;
+    std::string pictureNameNow() const;
+    ProgramLauncher& programs();
+    // The score store's thread, started on first use with the settings above.
+    ScoreDatabase& database();
+    // A folder that only this user can read, made on first use and removed with the run;
+    // "" when none can be made.
+    std::string runFolder();
+
+private:
+    std::unique_ptr<ScoreDatabase> database_;
+    std::string runFolder_;
+};
+
+// Puts the desktop's kits in place: the local game service, sharing and the rating prompt.
+void installDesktopExtensions();
+
+// VIMO_DATA_DIR, else $XDG_DATA_HOME/vimo (default ~/.local/share/vimo).
+std::string defaultDataFolder();
+// XDG_PICTURES_DIR (environment or user-dirs.dirs), else ~/Pictures.
+std::string defaultPicturesFolder();
+
+} // namespace vimo

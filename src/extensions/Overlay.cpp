@@ -1,0 +1,90 @@
+#include "extensions/Overlay.h"
+
+#include <algorithm>
+
+#include "platform/Runtime.h"
+#include "platform/Stage.h"
+#include "platform/TextField.h"
+
+namespace vimo {
+
+namespace {
+Point windowSize(const Stage& stage) {
+    double scale = stage.screenScale();
+    return {stage.screenWidth() / scale, stage.screenHeight() / scale};
+}
+} // namespace
+
+Overlay::Overlay(const std::string& symbol) : MovieClip(symbol) {
+    addFrameScript({{0, [this] { stop(); }}});
+    Point window = windowSize(Runtime::current().stage());
+    layout_ = layoutFor(window.x, window.y);
+    gotoAndStop(layout_);
+    // Presses on the view end here: neither the screens below nor the stage hear of them.
+    for (const char* type : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, MouseEvent::MOUSE_MOVE,
+                             MouseEvent::MOUSE_WHEEL, TouchEvent::TOUCH_BEGIN, TouchEvent::TOUCH_MOVE,
+                             TouchEvent::TOUCH_END})
+        addEventListener(type, listener(this, &Overlay::onPointer));
+}
+
+std::string Overlay::layoutFor(double windowWidth, double windowHeight) {
+    return windowWidth > 0 && windowHeight / windowWidth > 1.6 ? "phone" : "tablet";
+}
+
+void Overlay::showOn(Stage& stage) {
+    Point window = windowSize(stage);
+    double w = window.x, h = window.y;
+    double designH = layout_ == "phone" ? kPhoneHeight : kTabletHeight;
+    double s = std::min(w / kWidth, h / designH);
+    setScaleX(s);
+    setScaleY(s);
+    setX((w - kWidth * s) / 2);
+    setY((h - designH * s) / 2);
+    // Dims the whole window, whatever its shape, and catches presses outside the artwork.
+    graphics().clear();
+    graphics().beginFill(0x1A0E30, 0.62);
+    graphics().drawRect(-x() / s - 4, -y() / s - 4, w / s + 8, h / s + 8);
+    graphics().endFill();
+
+    stage.addChild(std::static_pointer_cast<DisplayObject>(shared_from_this()));
+    if (keyStage_ != &stage) {
+        stage.addEventListener(KeyboardEvent::KEY_DOWN, listener(this, &Overlay::onKey), false, 0, true);
+        keyStage_ = &stage;
+    }
+}
+
+void Overlay::hide() {
+    if (keyStage_) keyStage_->removeEventListener(KeyboardEvent::KEY_DOWN, listener(this, &Overlay::onKey));
+    keyStage_ = nullptr;
+    if (auto* p = parent()) p->removeChild(this);
+}
+
+void Overlay::onKey(KeyboardEvent& e) {
+    Stage* s = stage();
+    if (!s || e.keyCode != Keyboard::ESCAPE) return;
+    // Only the topmost view answers.
+    if (s->numChildren() == 0 || s->getChildAt(s->numChildren() - 1) != this) return;
+    escapePressed();
+}
+
+void Overlay::onPointer(Event& e) { e.stopPropagation(); }
+
+void Overlay::fitText(TextField* field, double minSize) {
+    if (!field || field->text().empty()) return;
+    constexpr double gutter = 4;  // 2 pixels on each side
+    auto fits = [&] {
+        bool wide = !field->wordWrap() && field->textWidth() > field->boxWidth() - gutter;
+        return !wide && field->textHeight() <= field->boxHeight() - gutter;
+    };
+    double size = field->textFormat().size.value_or(12);
+    while (!fits() && size > minSize) {
+        size = std::max(minSize, size - 1);
+        TextFormat f;
+        f.size = size;
+        field->setTextFormat(f);
+    }
+    double spare = field->boxHeight() - gutter - field->textHeight();
+    if (spare > 0) field->setY(field->y() + spare / 2);
+}
+
+} // namespace vimo

@@ -1,0 +1,99 @@
+#pragma once
+// The local game service's database (SQLite, one file in the data folder): scores by
+// leaderboard and a few named counts of the rating prompt. Several running games may
+// share the file: WAL journal, one short transaction per change, a busy wait with a cap.
+// A damaged or unreadable file is moved aside and a fresh one made.
+//
+// One ScoreStore is used by one thread; only cancelWaits() may be called from another.
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vimo {
+
+struct ScoreEntry {
+    std::string board;
+    std::string playerId;
+    std::string playerName;
+    int64_t score = 0;
+    int context = 0;
+    int64_t time = 0;  // seconds since 1970
+};
+
+struct ScoreRow {
+    int64_t id = 0;
+    int rank = 0;  // 1 for the best entry of the scope
+    std::string playerId;
+    std::string playerName;
+    int64_t score = 0;
+    int64_t time = 0;
+};
+
+// The best entries of a leaderboard since a moment, and a player's own best among them.
+struct Standing {
+    std::vector<ScoreRow> top;
+    std::optional<ScoreRow> own;  // also in `top` when it ranks there
+};
+
+class ScoreStore {
+public:
+    static constexpr const char* kFileName = "vimo.db";
+
+    explicit ScoreStore(std::string folder, int busyTimeoutMs = 5000);
+    ~ScoreStore();
+    ScoreStore(const ScoreStore&) = delete;
+    ScoreStore& operator=(const ScoreStore&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Opens the file unless it is open. False when no database can be had; error() says why
+    // (empty after an operation that worked). Every operation below opens it first.
+    bool open();
+    bool isOpen() const { return db_ != nullptr; }
+    const std::string& error() const { return error_; }
+    // Things worth a log line that happened on the way (a file moved aside); taken once.
+    std::vector<std::string> takeNotes();
+
+    bool report(const ScoreEntry& entry);
+    std::optional<Standing> standing(const std::string& board, const std::string& playerId, int64_t since,
+                                     int limit);
+    int64_t count(const std::string& board);
+
+    // Named counts: `add` adds to each (missing ones start at 0), `set` replaces; both in one
+    // transaction, answering every count afterwards.
+    std::optional<std::map<std::string, int64_t>> updateCounts(const std::map<std::string, int64_t>& add,
+                                                               const std::map<std::string, int64_t>& set);
+
+    // Ends a busy wait early (from any thread); the waiting call fails as busy.
+    void cancelWaits() { cancelled_ = true; }
+
+private:
+    enum class Outcome { Ok, Busy, Damaged, Failed };
+    bool openOnce();
+    Outcome openFile();
+    Outcome setUp();
+    void close();
+    bool moveAside(const std::string& why);
+    Outcome classify(int rc) const;
+    bool fail(int rc, const std::string& what);
+    // Runs `body` in an immediate transaction; a damaged file is replaced and `body` tried once more.
+    template <class F>
+    bool write(const std::string& what, F&& body);
+    sqlite3_stmt* statement(int index, const char* sql);
+    static int busyHandler(void* self, int attempts);
+
+    std::string folder_, path_;
+    int busyTimeoutMs_;
+    sqlite3* db_ = nullptr;
+    std::vector<sqlite3_stmt*> statements_;
+    std::string error_;
+    std::vector<std::string> notes_;
+    std::atomic<bool> cancelled_{false};
+};
+
+} // namespace vimo

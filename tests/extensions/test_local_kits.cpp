@@ -1,0 +1,323 @@
+// The desktop's game service and rating prompt on their own: answers on later frames, the
+// leaderboard's scopes and own row, a view that keeps presses to itself, the prompt's
+// conditions and counts that last from run to run.
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "extensions/Extensions.h"
+#include "extensions/LeaderboardView.h"
+#include "extensions/LocalGameCenter.h"
+#include "extensions/LocalPlayer.h"
+#include "extensions/LocalRateBox.h"
+#include "extensions/ScoreStore.h"
+#include "platform/Stage.h"
+#include "platform/TextField.h"
+#include "shell/ShellFixture.h"
+
+namespace vimo {
+namespace {
+
+namespace fs = std::filesystem;
+
+int64_t localTime(int year, int month, int day, int hour, int minute = 0) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&t));
+}
+
+// The real content and stage of the shell tests, without starting the game.
+class LocalKitsTest : public test::ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        data = docs + "/data";
+        Extensions& ext = Extensions::current();
+        ext.dataFolder = data;
+        ext.wallClock = [this] { return now; };
+        ext.language = [this] { return language; };
+    }
+    std::shared_ptr<LocalGameCenter> signedInService() {
+        auto gc = std::make_shared<LocalGameCenter>();
+        GameCenter::install(gc);
+        GameCenter::create(&stage());
+        gc->authenticateLocalUser(false);
+        rt.tick();
+        EXPECT_TRUE(gc->isUserAuthenticated());
+        return gc;
+    }
+    void listen(EventDispatcher& d, std::initializer_list<const char*> types) {
+        for (const char* t : types)
+            d.addEventListener(t, listenerFn([this](Event& e) {
+                auto* err = dynamic_cast<GameCenterErrorEvent*>(&e);
+                heard.push_back(e.type() + (err ? ":" + err->message : ""));
+            }));
+    }
+    static std::string text(DisplayObjectContainer* c, const std::string& name) {
+        auto* t = c ? c->child<TextField>(name) : nullptr;
+        return t ? t->text() : "<missing>";
+    }
+    void press(DisplayObject* o) {
+        Rectangle r = o->getBounds(&stage());
+        rt.pointerDown(r.x + r.width / 2, r.y + r.height / 2);
+        rt.pointerUp(r.x + r.width / 2, r.y + r.height / 2);
+    }
+
+    std::string data;
+    int64_t now = localTime(2024, 6, 5, 15);
+    std::string language = "de";
+    std::vector<std::string> heard;
+};
+
+TEST_F(LocalKitsTest, EveryAnswerComesOnALaterFrame) {
+    auto gc = std::make_shared<LocalGameCenter>();
+    GameCenter::install(gc);
+    GameCenter::create(&stage());
+    listen(*gc, {GameCenterEvent::AUTH_SUCCEEDED, GameCenterEvent::SCORE_REPORT_SUCCEEDED,
+                 GameCenterErrorEvent::SCORE_REPORT_FAILED});
+
+    gc->reportScoreForCategory(3, "vimo_highscore", 10);
+    gc->authenticateLocalUser(false);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(gc->isUserAuthenticated());
+    rt.tick();
+    EXPECT_EQ(heard, (std::vector<std::string>{"scoreReportFailed:the player is not signed in", "authSucceeded"}));
+    EXPECT_TRUE(gc->isUserAuthenticated());
+    EXPECT_FALSE(gc->isPlayerUnderage());
+    EXPECT_EQ(gc->getPlayerID(), desktopPlayer().id);
+
+    heard.clear();
+    gc->reportScoreForCategory(8, "vimo_kids_highscore", 10);
+    gc->reportScoreForCategory(8, "somebody_elses_board", 10);
+    EXPECT_TRUE(heard.empty());
+    rt.tick();
+    EXPECT_EQ(heard, (std::vector<std::string>{"scoreReportFailed:no leaderboard 'somebody_elses_board'",
+                                               "scoreReportSucceeded"}));
+    EXPECT_EQ(ScoreStore(data).count("vimo_kids_highscore"), 1);
+}
+
+TEST_F(LocalKitsTest, PlayerIdsAreStableAndSayNothingOfTheMachine) {
+    EXPECT_EQ(playerIdFor("0123456789abcdef", "anna"), playerIdFor("0123456789abcdef", "anna"));
+    EXPECT_NE(playerIdFor("0123456789abcdef", "anna"), playerIdFor("0123456789abcdef", "ben"));
+    EXPECT_NE(playerIdFor("0123456789abcdef", "anna"), playerIdFor("fedcba9876543210", "anna"));
+    std::string id = playerIdFor("0123456789abcdef", "anna");
+    EXPECT_EQ(id.find("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(id.find("anna"), std::string::npos);
+}
+
+TEST_F(LocalKitsTest, ScopesTabsAndTheOwnRowBelowTheList) {
+    const std::string me = desktopPlayer().id;
+    const int64_t midnight = localTime(2024, 6, 5, 0);
+    {
+        ScoreStore store(data);
+        for (int i = 0; i < 12; ++i)  // today, all better than mine
+            store.report({"vimo_highscore", "other" + std::to_string(i), "Player " + std::to_string(i), 50 - i, 10,
+                          midnight + 3600 + i});
+        store.report({"vimo_highscore", me, "Me", 5, 10, localTime(2024, 6, 5, 9, 30)});
+        store.report({"vimo_highscore", me, "Me", 99, 10, midnight - 1});           // yesterday
+        store.report({"vimo_highscore", "old", "Long Ago", 120, 10, localTime(2024, 1, 2, 10)});
+        store.report({"vimo_highscore", "long", "Maximilian Mustermann-Oberhuber", 1, 10, midnight + 10});
+    }
+    EXPECT_EQ(LocalGameCenter::scopeStart(GCTimeScope::TODAY, now), midnight);
+    EXPECT_EQ(LocalGameCenter::scopeStart(GCTimeScope::WEEK, now), now - 7 * 24 * 3600);
+
+    auto gc = signedInService();
+    listen(*gc, {GameCenterEvent::LEADERBOARD_VIEW_OPENED, GameCenterEvent::LEADERBOARD_VIEW_CLOSED});
+    gc->showLeaderboardForCategory("vimo_highscore", GCTimeScope::TODAY);
+    EXPECT_TRUE(heard.empty());  // opened on the frame that brings the entries
+    rt.tick();
+    LeaderboardView* view = gc->view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->shown());
+    EXPECT_EQ(heard, std::vector<std::string>{"leaderboardViewOpened"});
+    EXPECT_EQ(view->currentLabel(), "phone");
+    EXPECT_EQ(text(view, "title_txt"), "Bestenliste");
+    EXPECT_EQ(text(view->child<MovieClip>("tab_week"), "label_txt"), "Woche");
+
+    // Today: ten of the twelve, then my best below with its rank.
+    auto* first = view->child<MovieClip>("row_1");
+    EXPECT_EQ(text(first, "score_txt"), "50");
+    EXPECT_EQ(text(first, "date_txt"), "01:00");
+    EXPECT_TRUE(first->getChildByName("gold")->visible());
+    EXPECT_FALSE(view->child<MovieClip>("row_4")->getChildByName("gold")->visible());
+    auto* own = view->child<MovieClip>("own_row");
+    ASSERT_TRUE(own->visible());
+    EXPECT_EQ(text(own, "rank_txt"), "13");
+    EXPECT_EQ(text(own, "player_txt"), "Me");
+    EXPECT_TRUE(own->getChildByName("own")->visible());
+    EXPECT_TRUE(view->getChildByName("more_dots")->visible());
+
+    // The week holds yesterday's 99: my best leads the list and stands highlighted in it.
+    press(view->child<MovieClip>("tab_week"));
+    EXPECT_EQ(view->scope(), GCTimeScope::WEEK);
+    rt.tick();
+    EXPECT_EQ(text(first, "score_txt"), "99");
+    EXPECT_EQ(text(first, "date_txt"), "04.06.2024");
+    EXPECT_TRUE(first->getChildByName("own")->visible());
+    EXPECT_FALSE(own->visible());
+    EXPECT_FALSE(view->getChildByName("more_dots")->visible());
+
+    // All time: the oldest entry leads; names too long for the row are cut.
+    press(view->child<MovieClip>("tab_all"));
+    rt.tick();
+    EXPECT_EQ(text(first, "player_txt"), "Long Ago");
+    EXPECT_EQ(text(first, "date_txt"), "02.01.2024");
+    EXPECT_EQ(heard.size(), 1u);  // tabs open nothing new
+
+    // A board nobody played: the empty text.
+    press(view->child<MovieClip>("close_btn"));
+    EXPECT_EQ(gc->view(), nullptr);
+    gc->showLeaderboardForCategory("vimo_kids_brain_highscore", GCTimeScope::TODAY);
+    rt.tick();
+    ASSERT_NE(gc->view(), nullptr);
+    EXPECT_EQ(text(gc->view(), "title_txt"), "Bestenliste · Kinder + Gehirn");
+    EXPECT_TRUE(gc->view()->getChildByName("empty_txt")->visible());
+    EXPECT_FALSE(gc->view()->child<MovieClip>("row_1")->visible());
+    EXPECT_EQ(heard, (std::vector<std::string>{"leaderboardViewOpened", "leaderboardViewClosed",
+                                               "leaderboardViewOpened"}));
+}
+
+TEST_F(LocalKitsTest, TheViewKeepsPressesAndKeysToItself) {
+    // Something pressable under the view, and the stage's own listeners.
+    auto below = std::make_shared<Sprite>();
+    below->graphics().beginFill(0xFF0000);
+    below->graphics().drawRect(0, 0, 768, 1400);
+    stage().addChild(below);
+    int belowPresses = 0, stageEvents = 0;
+    below->addEventListener(MouseEvent::MOUSE_DOWN, listenerFn([&](Event&) { ++belowPresses; }));
+    for (const char* t : {MouseEvent::MOUSE_DOWN, MouseEvent::MOUSE_UP, TouchEvent::TOUCH_BEGIN})
+        stage().addEventListener(t, listenerFn([&](Event&) { ++stageEvents; }));
+
+    auto gc = signedInService();
+    gc->showLeaderboardForCategory("vimo_highscore", GCTimeScope::TODAY);
+    rt.tick();
+    ASSERT_NE(gc->view(), nullptr);
+    for (Point p : {Point{5, 5}, Point{384, 700}, Point{760, 1300}}) {
+        rt.pointerDown(p.x, p.y);
+        rt.pointerUp(p.x, p.y);
+    }
+    EXPECT_EQ(belowPresses, 0);
+    EXPECT_EQ(stageEvents, 0);
+
+    // Keys other than Escape do nothing; Escape closes only the topmost view.
+    auto cover = std::make_shared<Sprite>();
+    stage().addChild(cover);
+    rt.keyDown(Keyboard::ESCAPE);
+    EXPECT_NE(gc->view(), nullptr);
+    stage().removeChild(cover.get());
+    rt.keyDown('A');
+    EXPECT_NE(gc->view(), nullptr);
+    rt.keyDown(Keyboard::ESCAPE);
+    EXPECT_EQ(gc->view(), nullptr);
+    rt.pointerDown(384, 700);
+    EXPECT_EQ(belowPresses, 1);
+}
+
+TEST_F(LocalKitsTest, WhenThePromptIsDue) {
+    RateBox::Settings s;
+    s.minLaunchesTilPrompt = 0;
+    s.minEventsTilPrompt = 3;
+    s.minDaysTilPrompt = 0;
+    s.coolDownDays = 1;
+    const int64_t day = 24 * 3600, t = 1'000'000;
+    struct Case {
+        const char* what;
+        LocalRateBox::State state;
+        int64_t now;
+        bool due;
+    };
+    const Case cases[] = {
+        {"two events", {0, 2, t, 0, false, false}, t, false},
+        {"three events", {0, 3, t, 0, false, false}, t, true},
+        {"rated", {5, 9, t, 0, true, false}, t, false},
+        {"never", {5, 9, t, 0, false, true}, t, false},
+        {"later, within the day", {0, 4, t, t, false, false}, t + day - 1, false},
+        {"later, a day on", {0, 4, t, t, false, false}, t + day, true},
+        {"first use after now (a clock set back)", {0, 3, t + day, 0, false, false}, t, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(LocalRateBox::due(s, c.state, c.now), c.due) << c.what;
+    s.minDaysTilPrompt = 2;
+    s.minLaunchesTilPrompt = 1;
+    EXPECT_FALSE(LocalRateBox::due(s, {1, 3, t, 0, false, false}, t + 2 * day - 1));
+    EXPECT_FALSE(LocalRateBox::due(s, {0, 3, t, 0, false, false}, t + 2 * day));
+    EXPECT_TRUE(LocalRateBox::due(s, {1, 3, t, 0, false, false}, t + 2 * day));
+}
+
+RateBox::Settings promptSettings() {
+    RateBox::Settings s;
+    s.title = "Please rate vimo!";
+    s.message = "The purple monster needs your support!!";
+    s.rateNowLabel = "Rate now!!";
+    s.declineLabel = "Maybe later...";
+    s.neverAgainLabel = "Nope!";
+    s.minEventsTilPrompt = 3;
+    s.coolDownDays = 1;
+    return s;
+}
+
+TEST_F(LocalKitsTest, PromptCountsLastFromRunToRun) {
+    {
+        Runtime run;  // an earlier run of the game
+        Extensions::current().dataFolder = data;
+        Extensions::current().wallClock = [this] { return now - 3600; };
+        RateBox::install(std::make_shared<LocalRateBox>());
+        RateBox::create(promptSettings());
+        RateBox::rateBox()->incrementEventCount();
+        RateBox::rateBox()->incrementEventCount();
+        run.tick();
+    }
+    auto box = std::make_shared<LocalRateBox>();
+    RateBox::install(box);
+    RateBox::create(promptSettings());
+    box->onLaunch();
+    rt.tick();
+    EXPECT_EQ(box->state().events, 2);
+    EXPECT_EQ(box->state().launches, 1);
+    EXPECT_EQ(box->prompt(), nullptr);
+    box->incrementEventCount();
+    rt.tick();
+    ASSERT_NE(box->prompt(), nullptr);
+    EXPECT_EQ(text(box->prompt(), "title_txt"), "Please rate vimo!");
+    EXPECT_EQ(stage().getChildAt(stage().numChildren() - 1), box->prompt());
+}
+
+TEST_F(LocalKitsTest, WithoutAStoreThePromptCountsForTheRun) {
+    std::ofstream(docs + "/blocker") << "a file";
+    Extensions::current().dataFolder = docs + "/blocker/vimo";
+    auto box = std::make_shared<LocalRateBox>();
+    RateBox::install(box);
+    RateBox::create(promptSettings());
+    for (int i = 0; i < 3; ++i) {
+        box->incrementEventCount();
+        rt.tick();
+    }
+    EXPECT_NE(box->prompt(), nullptr);
+    int lines = 0;
+    for (const auto& l : log.lines()) lines += l.rfind("Score store: cannot create the data folder", 0) == 0;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST_F(LocalKitsTest, ANewRunStartsWithoutKits) {
+    GameCenter::install(std::make_shared<LocalGameCenter>());
+    GameCenter::create(&stage());
+    ASSERT_NE(GameCenter::gameCenter(), nullptr);
+    {
+        Runtime next;
+        EXPECT_FALSE(GameCenter::isSupported());
+        EXPECT_EQ(GameCenter::gameCenter(), nullptr);
+        EXPECT_FALSE(RateBox::isSupported());
+        EXPECT_TRUE(Extensions::current().dataFolder.empty());
+    }
+    EXPECT_NE(GameCenter::gameCenter(), nullptr);
+}
+
+} // namespace
+} // namespace vimo

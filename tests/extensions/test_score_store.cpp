@@ -1,0 +1,239 @@
+// The score store on real files: standings, counts, damaged and unusable files, another
+// program's lock and two processes writing at once.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ForeignLock.h"
+#include "extensions/ScoreStore.h"
+#include "services/TempFolder.h"
+
+namespace vimo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScoreStoreTest : public ::testing::Test {
+protected:
+    std::string folder() const { return dir.path() + "/data"; }
+    std::string file() const { return folder() + "/vimo.db"; }
+    static ScoreEntry entry(const std::string& board, const std::string& id, int64_t score, int64_t time) {
+        return {board, id, "player " + id, score, 10, time};
+    }
+    static std::vector<std::pair<std::string, int64_t>> listed(const Standing& s) {
+        std::vector<std::pair<std::string, int64_t>> out;
+        for (const auto& r : s.top) out.push_back({r.playerId, r.score});
+        return out;
+    }
+    std::vector<std::string> damagedCopies() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(folder()))
+            if (e.path().filename().string().find(".damaged-") != std::string::npos &&
+                e.path().extension() != ".db-wal")
+                out.push_back(e.path().string());
+        return out;
+    }
+    test::TempFolder dir{"scores"};
+};
+
+TEST_F(ScoreStoreTest, StandingsRankBestFirstAndFindTheOwnBest) {
+    ScoreStore store(folder());
+    for (const ScoreEntry& e : {entry("vimo_highscore", "A", 5, 100), entry("vimo_highscore", "A", 9, 200),
+                                entry("vimo_highscore", "B", 9, 150), entry("vimo_highscore", "B", 3, 300),
+                                entry("vimo_highscore", "C", 12, 50), entry("vimo_brain_highscore", "A", 40, 120)})
+        ASSERT_TRUE(store.report(e)) << store.error();
+
+    // Equal scores: the earlier one ranks first. Other boards stay apart.
+    auto all = store.standing("vimo_highscore", "A", INT64_MIN, 10);
+    ASSERT_TRUE(all);
+    using L = std::vector<std::pair<std::string, int64_t>>;
+    EXPECT_EQ(listed(*all), (L{{"C", 12}, {"B", 9}, {"A", 9}, {"A", 5}, {"B", 3}}));
+    ASSERT_TRUE(all->own);
+    EXPECT_EQ(all->own->score, 9);
+    EXPECT_EQ(all->own->rank, 3);
+    EXPECT_EQ(all->own->playerName, "player A");
+
+    // Below the listed entries the own best still has its rank.
+    auto top2 = store.standing("vimo_highscore", "A", INT64_MIN, 2);
+    ASSERT_TRUE(top2 && top2->own);
+    EXPECT_EQ(top2->top.size(), 2u);
+    EXPECT_EQ(top2->own->rank, 3);
+
+    // A scope starts at a moment.
+    auto late = store.standing("vimo_highscore", "A", 160, 10);
+    ASSERT_TRUE(late && late->own);
+    EXPECT_EQ(listed(*late), (L{{"A", 9}, {"B", 3}}));
+    EXPECT_EQ(late->own->rank, 1);
+
+    auto stranger = store.standing("vimo_highscore", "Z", INT64_MIN, 10);
+    ASSERT_TRUE(stranger);
+    EXPECT_FALSE(stranger->own);
+    EXPECT_EQ(store.count("vimo_brain_highscore"), 1);
+}
+
+TEST_F(ScoreStoreTest, NamesAreDataNeverSql) {
+    ScoreStore store(folder());
+    ScoreEntry e = entry("vimo_highscore", "A", 7, 1);
+    e.playerName = "Robert'); DROP TABLE scores; --";
+    ASSERT_TRUE(store.report(e));
+    auto s = store.standing("vimo_highscore", "A", INT64_MIN, 10);
+    ASSERT_TRUE(s && s->own);
+    EXPECT_EQ(s->own->playerName, e.playerName);
+    EXPECT_EQ(store.count("vimo_highscore"), 1);
+}
+
+TEST_F(ScoreStoreTest, CountsAddUpAndLastFromRunToRun) {
+    {
+        ScoreStore store(folder());
+        auto c = store.updateCounts({{"events", 1}, {"launches", 1}}, {{"first", 1000}});
+        ASSERT_TRUE(c);
+        c = store.updateCounts({{"events", 2}}, {});
+        ASSERT_TRUE(c);
+        EXPECT_EQ((*c)["events"], 3);
+    }
+    ScoreStore again(folder());
+    auto c = again.updateCounts({}, {{"first", 5}});
+    ASSERT_TRUE(c);
+    EXPECT_EQ(*c, (std::map<std::string, int64_t>{{"events", 3}, {"first", 5}, {"launches", 1}}));
+}
+
+// A valid store with some pages, closed, then cut to a part of its length.
+void writeTruncatedStore(const std::string& folder, const std::string& file) {
+    {
+        ScoreStore store(folder);
+        for (int i = 0; i < 300; ++i)
+            store.report({"vimo_highscore", "P" + std::to_string(i), std::string(200, 'x'), i, 10, i});
+    }
+    fs::resize_file(file, fs::file_size(file) * 2 / 5);
+}
+
+TEST_F(ScoreStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreMade) {
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"garbage", [&] { dir.write("data/vimo.db", std::string(4096, '\x5A') + "not a database"); }},
+        {"truncated", [&] { writeTruncatedStore(folder(), file()); }},
+        {"header only", [&] { dir.write("data/vimo.db", "SQLite format 3"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder());
+        fs::create_directories(folder());
+        c.damage();
+        uintmax_t damagedSize = fs::file_size(file());
+        ScoreStore store(folder());
+        ASSERT_TRUE(store.report(entry("vimo_highscore", "A", 3, 10))) << store.error();
+        std::vector<std::string> notes = store.takeNotes();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find("was damaged"), std::string::npos) << notes[0];
+        auto copies = damagedCopies();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(notes[0].find(copies[0]), std::string::npos);
+        EXPECT_EQ(fs::file_size(copies[0]), damagedSize);  // kept as it was, for whoever wants it
+        EXPECT_EQ(store.count("vimo_highscore"), 1);
+    }
+}
+
+// Runs `body` in a child process as an unprivileged user, so that file modes bind even when
+// the tests run as root; answers its exit code. `owned` are handed to that user first.
+int unprivileged(const std::vector<std::string>& owned, const std::function<int()>& body) {
+    constexpr uid_t kNobody = 65534;
+    bool root = geteuid() == 0;
+    for (const auto& p : owned)
+        if (root && ::chown(p.c_str(), kNobody, kNobody) != 0) return 98;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(97);
+        ::_exit(body());
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+TEST_F(ScoreStoreTest, AnUnreadableFileIsMovedAside) {
+    { ASSERT_TRUE(ScoreStore(folder()).report(entry("vimo_highscore", "A", 3, 10))); }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(file().c_str(), 0), 0);
+    int rc = unprivileged({folder(), file()}, [&] {
+        ScoreStore store(folder());
+        bool stored = store.report(entry("vimo_highscore", "A", 4, 11));
+        return stored && store.count("vimo_highscore") == 1 ? 0 : 1;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(damagedCopies().size(), 1u);
+}
+
+TEST_F(ScoreStoreTest, AReadOnlyFolderKeepsItsStoreUntouched) {
+    { ASSERT_TRUE(ScoreStore(folder()).report(entry("vimo_highscore", "A", 3, 10))); }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
+    int rc = unprivileged({folder(), file()}, [&] {
+        ScoreStore store(folder());
+        return store.report(entry("vimo_highscore", "A", 4, 11)) ? 1 : 0;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(damagedCopies().empty());
+    ::chmod(folder().c_str(), 0755);
+    EXPECT_EQ(ScoreStore(folder()).count("vimo_highscore"), 1);
+}
+
+TEST_F(ScoreStoreTest, NoFolderToWriteMeansNoStore) {
+    // A folder that cannot be made: below a file (root ignores a read-only folder's mode).
+    dir.write("blocker", "a file, not a folder");
+    ScoreStore store(dir.path() + "/blocker/vimo");
+    EXPECT_FALSE(store.open());
+    EXPECT_NE(store.error().find("cannot create the data folder"), std::string::npos) << store.error();
+    EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 3, 10)));
+    EXPECT_TRUE(store.takeNotes().empty());
+}
+
+TEST_F(ScoreStoreTest, AnotherProgramsLockFailsTheReportWithoutHarm) {
+    { ASSERT_TRUE(ScoreStore(folder()).report(entry("vimo_highscore", "A", 3, 10))); }
+    test::ForeignLock lock(file());
+    ASSERT_TRUE(lock.held());
+    ScoreStore store(folder(), 150);
+    EXPECT_TRUE(store.open()) << store.error();  // reading needs no lock
+    EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 4, 11)));
+    EXPECT_NE(store.error().find("locked by another program"), std::string::npos) << store.error();
+    EXPECT_TRUE(damagedCopies().empty());
+    lock.release();
+    EXPECT_TRUE(store.report(entry("vimo_highscore", "A", 5, 12))) << store.error();
+    EXPECT_EQ(store.count("vimo_highscore"), 2);
+}
+
+TEST_F(ScoreStoreTest, TwoProcessesReportingAtOnceLoseNothing) {
+    constexpr int kEach = 250;
+    { ASSERT_TRUE(ScoreStore(folder()).open()); }
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int failures = 0;
+            ScoreStore store(folder());
+            for (int i = 0; i < kEach; ++i)
+                if (!store.report(entry("vimo_highscore", "P" + std::to_string(p), i, i))) ++failures;
+            ::_exit(failures > 0 ? 1 : 0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = -1;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a report failed";
+    }
+    ScoreStore store(folder());
+    EXPECT_EQ(store.count("vimo_highscore"), 2 * kEach);
+}
+
+} // namespace
+} // namespace vimo
