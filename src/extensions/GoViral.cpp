@@ -102,7 +102,7 @@ bool openInBrowser(const std::string& url) {
         trace("GoViral: refused to open '" + url + "'");
         return false;
     }
-    return urlOpener().open(*target);
+    return openAddress("GoViral", *target);
 }
 
 } // namespace
@@ -173,7 +173,7 @@ std::shared_ptr<GVShareDispatcher> GoViral::shareGenericMessageWithImage(const s
     trace("GoViral: share picture saved to " + path);
     bool copied = copyToClipboard(message);
     // The player picks the app to share with; the folder shows them the picture to attach.
-    urlOpener().open(fs::path(path).parent_path().string());
+    openAddress("GoViral", fs::path(path).parent_path().string());
     dialog->finish(copied ? GVShareEvent::SHARED : GVShareEvent::FAILED);
     return dialog;
 }

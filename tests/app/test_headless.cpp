@@ -2,6 +2,7 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <fstream>
 #include <sstream>
@@ -9,10 +10,12 @@
 #include "shell/ShellFixture.h"
 #include "app/App.h"
 #include "app/Options.h"
+#include "extensions/Extensions.h"
 #include "platform/headless/ScriptRunner.h"
 #include "platform/render/Renderer.h"
 #include "platform/Config.h"
 #include "platform/system/Navigate.h"
+#include "platform/system/Process.h"
 #include "services/GoViralExample.h"
 #include "shell/Info.h"
 
@@ -48,15 +51,21 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
+    // A headless run in this test's folders.
+    Options headless(std::optional<std::string> language = std::nullopt) const {
+        Options o;
+        o.headless = true;
+        o.documents = dir;
+        o.data = dir + "/data";
+        o.language = std::move(language);
+        return o;
+    }
     std::string dir;
 };
 
 TEST_F(HeadlessTest, DemoScriptTapsSwipesAndWritesAScreenshot) {
-    Options o;
-    o.headless = true;
+    Options o = headless();
     o.demo = true;
-    o.documents = dir;
-    o.data = dir + "/data";
     App app(o);
     ASSERT_TRUE(app.start());
     std::ostringstream out;
@@ -73,11 +82,8 @@ TEST_F(HeadlessTest, DemoScriptTapsSwipesAndWritesAScreenshot) {
 }
 
 TEST_F(HeadlessTest, ScriptErrorsNameTheLine) {
-    Options o;
-    o.headless = true;
+    Options o = headless();
     o.demo = true;
-    o.documents = dir;
-    o.data = dir + "/data";
     App app(o);
     ASSERT_TRUE(app.start());
     std::ostringstream out;
@@ -101,12 +107,8 @@ TEST_F(HeadlessTest, ScriptErrorsNameTheLine) {
 TEST_F(HeadlessTest, TitleScreenshotsOnPhoneAndTablet) {
     for (const char* profile : {"phone", "tablet"}) {
         SCOPED_TRACE(profile);
-        Options o;
-        o.headless = true;
+        Options o = headless("de");
         o.profile = profile;
-        o.documents = dir;
-        o.data = dir + "/data";
-        o.language = "de";
         App app(o);
         ASSERT_TRUE(app.start());
         std::ostringstream out;
@@ -123,11 +125,8 @@ TEST_F(HeadlessTest, TitleScreenshotsOnPhoneAndTablet) {
 }
 
 TEST_F(HeadlessTest, TapByPathRefusesWhatTheDeviceScreenDoesNotShow) {
-    Options o;
-    o.headless = true;
+    Options o = headless("de");
     o.profile = "phone";
-    o.documents = dir;
-    o.language = "de";
     App app(o);
     ASSERT_TRUE(app.start());
     std::ostringstream out;
@@ -148,11 +147,7 @@ TEST_F(HeadlessTest, TapByPathRefusesWhatTheDeviceScreenDoesNotShow) {
 TEST_F(HeadlessTest, LinksAreRecordedHeadlessAndOpenedWithXdgOpenInAWindow) {
     LogCapture log;
     {
-        Options o;
-        o.headless = true;
-        o.documents = dir;
-        o.language = "en";
-        App app(o);
+        App app(headless("en"));
         ASSERT_TRUE(app.start());
         app.runtime().advance(1.0);
         app.main()->play_info();
@@ -168,12 +163,48 @@ TEST_F(HeadlessTest, LinksAreRecordedHeadlessAndOpenedWithXdgOpenInAWindow) {
         EXPECT_TRUE(log.contains("navigateToURL: recording (not opened) " + recorder->opened[0]));
     }
     {
-        Options o;
+        Options o = headless("en");
+        o.headless = false;
         o.mute = true;
-        o.documents = dir;
         App app(o);
         ASSERT_TRUE(app.start());
         EXPECT_NE(dynamic_cast<XdgOpenUrlOpener*>(&urlOpener()), nullptr);
+    }
+}
+
+// The share menu of a headless run: the browser and the folder addresses are recorded and
+// logged like every link, and mail and clipboard go to a recording launcher.
+TEST_F(HeadlessTest, SharingHeadlessStartsNoProgram) {
+    LogCapture log;
+    App app(headless("en"));
+    Extensions& ext = app.runtime().local<Extensions>();
+    ext.picturesFolder = dir + "/pictures";
+    ASSERT_TRUE(app.start());
+    std::ostringstream out;
+    ScriptRunner runner(app.runtime(), app.renderer(), out);
+    runner.setPathResolver([&app](const std::string& n) { return app.namedObject(n); });
+    ASSERT_TRUE(runner.runText("wait 1.5\ntap titel_screen.share_btn\nwait 0.1\n"
+                               "tap viral.twitter\nwait 0.1\ntap viral.whatsapp\nwait 0.1\n"
+                               "tap viral.email\nwait 0.1\n",
+                               "t"))
+        << runner.error();
+
+    auto* recorder = dynamic_cast<RecordingUrlOpener*>(&urlOpener());
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_EQ(recorder->opened.size(), 2u);
+    EXPECT_EQ(recorder->opened[0].rfind("https://twitter.com/intent/tweet?text=", 0), 0u) << recorder->opened[0];
+    EXPECT_EQ(recorder->opened[1], ext.picturesFolder);
+    for (const auto& address : recorder->opened)
+        EXPECT_TRUE(log.contains("GoViral: recording (not opened) " + address)) << address;
+    // Whatever helper programs this machine has, the run only wrote down how it would start them.
+    auto* launcher = dynamic_cast<RecordingLauncher*>(ext.launcher.get());
+    ASSERT_NE(launcher, nullptr);
+    for (const auto& call : launcher->calls) {
+        ASSERT_FALSE(call.argv.empty());
+        EXPECT_TRUE(call.argv[0] == "xdg-email" || call.argv[0] == "xclip" || call.argv[0] == "xsel" ||
+                    call.argv[0] == "wl-copy")
+            << call.argv[0];
+        EXPECT_TRUE(log.contains(call.argv[0] + ": recording (not started)"));
     }
 }
 

@@ -287,6 +287,7 @@ TEST_F(ServicesEndToEnd, EveryShareButtonStartsTheRightProgram) {
         std::vector<std::string> call = recorders->calls("xdg-open").back();
         ASSERT_EQ(call.size(), 1u);
         ASSERT_EQ(call[0].rfind(intent, 0), 0u) << call[0];
+        EXPECT_TRUE(log.contains("GoViral: opening with xdg-open " + call[0]));
         std::string encoded = call[0].substr(intent.size());
         EXPECT_EQ(encoded.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~%"),
                   std::string::npos);

@@ -58,15 +58,19 @@ std::optional<std::string> openableUrl(const std::string& url) {
     return std::nullopt;
 }
 
+bool openAddress(const std::string& who, const std::string& address) {
+    UrlOpener& opener = urlOpener();
+    trace(who + ": " + opener.action() + " " + address);
+    return opener.open(address);
+}
+
 void navigateToURL(const URLRequest& request, const std::string& window) {
     auto target = openableUrl(request.url);
     if (!target) {
         trace("navigateToURL: refused " + request.url + " (scheme not allowed)");
         return;
     }
-    UrlOpener& opener = urlOpener();
-    trace("navigateToURL: " + opener.action() + " " + *target);
-    opener.open(*target);
+    openAddress("navigateToURL", *target);
 }
 
 } // namespace vimo

@@ -55,6 +55,10 @@ UrlOpener& urlOpener();
 // itms-apps as its https equivalent; nullopt for anything else.
 std::optional<std::string> openableUrl(const std::string& url);
 
+// Hands `address` (an openable URL, or a local folder) to the run's opener and logs it as
+// "WHO: <what the opener does> ADDRESS". False when the opener could not start.
+bool openAddress(const std::string& who, const std::string& address);
+
 void navigateToURL(const URLRequest& request, const std::string& window = "");
 
 } // namespace vimo

@@ -103,6 +103,13 @@ bool SpawningLauncher::launch(const std::vector<std::string>& argv, const std::s
     return true;
 }
 
+bool RecordingLauncher::launch(const std::vector<std::string>& argv, const std::string& input) {
+    if (argv.empty()) return false;
+    trace(argv[0] + ": recording (not started)");
+    calls.push_back({argv, input});
+    return true;
+}
+
 void SpawningLauncher::waitIdle() {
     std::unique_lock<std::mutex> lock(children_->m);
     children_->cv.wait(lock, [this] { return children_->running == 0; });

@@ -39,17 +39,15 @@ private:
     std::shared_ptr<Children> children_ = std::make_shared<Children>();
 };
 
-// Keeps the calls instead of starting anything (headless runs, tests).
+// Keeps the calls instead of starting anything (headless runs, tests); each is logged as
+// "PROGRAM: recording (not started)".
 class RecordingLauncher : public ProgramLauncher {
 public:
     struct Call {
         std::vector<std::string> argv;
         std::string input;
     };
-    bool launch(const std::vector<std::string>& argv, const std::string& input = "") override {
-        calls.push_back({argv, input});
-        return true;
-    }
+    bool launch(const std::vector<std::string>& argv, const std::string& input = "") override;
     std::vector<Call> calls;
 };
 
