@@ -13,6 +13,7 @@
 #include "platform/Config.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/files/WriteAll.h"
 #include "platform/net/PercentEncoding.h"
 #include "platform/system/Navigate.h"
 #include "platform/system/Process.h"
@@ -56,14 +57,7 @@ std::string writeNewPng(const std::string& folder, const std::string& name, cons
             error = "cannot write " + path + ": " + std::strerror(errno);
             return "";
         }
-        size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            done += static_cast<size_t>(w);
-        }
-        bool ok = done == bytes.size();
+        bool ok = writeAll(fd, bytes.data(), bytes.size());
         if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
         if (::close(fd) != 0 && ok) {
             ok = false;

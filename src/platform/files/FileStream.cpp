@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/amf/Amf3.h"
+#include "platform/files/WriteAll.h"
 
 #include <algorithm>
 #include <cctype>
@@ -98,16 +99,7 @@ std::string replaceAtomically(const std::string& target, const std::vector<uint8
     };
 
     if (fchmod(fd, modeFor(target)) != 0) return discard("chmod");
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return discard("write");
-        }
-        done += size_t(n);
-    }
+    if (!writeAll(fd, bytes.data(), bytes.size())) return discard("write");
     if (fsync(fd) != 0) return discard("fsync");
     int closeResult = ::close(fd);
     fd = -1;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/Log.h"
+#include "platform/files/WriteAll.h"
 
 extern char** environ;
 
@@ -26,13 +27,7 @@ bool runnable(const std::string& path) {
 
 // Writes all of `input` (a child that stops reading ends it early) and closes the pipe.
 void feed(int fd, const std::string& input) {
-    size_t done = 0;
-    while (done < input.size()) {
-        ssize_t n = ::write(fd, input.data() + done, input.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
+    writeAll(fd, input.data(), input.size());
     ::close(fd);
 }
 } // namespace
