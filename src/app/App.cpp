@@ -69,7 +69,17 @@ bool App::start() {
     renderer_ = std::make_unique<Renderer>(rt_.stage());
     if (opts_.demo) root_ = rt_.stage().constructRoot<MovieClip>(std::string("Demo"));
     else root_ = rt_.stage().constructRoot<Main>();
+    if (!opts_.preview.empty()) startPreview();
     return true;
+}
+
+void App::startPreview() {
+    // Laid out like a screen of this device, so the art shows as the game will show it.
+    CanvasLayout layout;
+    if (Main* m = main()) layout = {double(m->xpos), double(m->ypos), m->ip_scale};
+    preview_ = std::make_unique<Preview>(opts_.preview, layout);
+    rt_.stage().addChild(preview_->layer());
+    preview_->apply(opts_.previewSet);
 }
 
 Main* App::main() const { return dynamic_cast<Main*>(root_.get()); }
@@ -78,6 +88,7 @@ DisplayObject* App::namedObject(const std::string& name) const {
     Main* m = main();
     if (!m) return nullptr;
     if (name == "main") return m;
+    if (name == "preview") return preview_ ? preview_->layer().get() : nullptr;
     if (name == "titel_screen") return m->titel_screen.get();
     if (name == "info_screen") return m->info_screen.get();
     if (name == "spiel_screen") return m->spiel_screen.get();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/Preview.h"
 #include "platform/Runtime.h"
 
 namespace vimo {
@@ -34,10 +35,12 @@ public:
 
 private:
     int runHeadless();
+    void startPreview();
     Options opts_;
     Runtime rt_;
     std::unique_ptr<Renderer> renderer_;
     std::shared_ptr<DisplayObject> root_;
+    std::unique_ptr<Preview> preview_;
     int pauseListener_ = 0;
 };
 
