@@ -6,11 +6,18 @@
   digits are drawn, not typeset, so they need no font and stay crisp at every scale.
 - the colour blobs (blau.svg, rot.svg, ...): one paint-blob shape, filled with each colour.
 
+It also writes assets/library/pictures.xml: one single-frame symbol per picture, centred on its
+registration point (the objects and shapes are drawn by hand; only their sizes are read here).
+
 Run it from anywhere: python3 tools/art/make_pictures.py
 """
 import os
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "art", "pictures")
+import re
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+OUT = os.path.join(ROOT, "assets", "art", "pictures")
+LIBRARY = os.path.join(ROOT, "assets", "library", "pictures.xml")
 NAVY = "#2B1A4A"
 
 # --- bubble digits -----------------------------------------------------------------------
@@ -38,7 +45,7 @@ DIGITS = {
 }
 
 FILL_W, NAVY_W = 22, 36      # fill stroke and navy outline stroke
-GAP = NAVY_W - 4             # skeleton gap: neighbouring outlines just merge
+GAP = NAVY_W + 6             # skeleton gap: outlines stay apart, also in the white silhouette
 MARGIN = 28                  # room for the outline, shadow and tilt around the skeletons
 
 # (light top, dark bottom) fills, chosen by number so that neighbouring results differ
@@ -58,7 +65,7 @@ def number_svg(n):
     for i, ch in enumerate(text):
         path, gloss, (x0, x1) = DIGITS[ch]
         dx = x - x0
-        tilt = (-4 if i % 2 == 0 else 4) if len(text) > 1 else -3
+        tilt = 3  # one slight slant for all digits keeps the gaps even
         placed.append((ch, dx, tilt, (x0 + x1) / 2 + dx))
         x += (x1 - x0) + GAP
     width = x - GAP
@@ -149,6 +156,34 @@ def colour_svg(base, light, dark):
     )
 
 NUMBERS = list(range(1, 31)) + [222]
+OBJECTS = ["Auto", "Banane", "Blume", "Dreieck", "Eis", "Fisch", "Halbkreis", "Haus", "Herz", "Kirschen",
+           "Kleeblatt", "Knochen", "Kreis", "Kreuz", "Mond", "Pfeil", "Quadrat", "Ring", "Sonne", "Stern", "Zahn"]
+
+
+def symbol_line(name):
+    art = f"pictures/{name.lower()}.svg"
+    with open(os.path.join(OUT, os.path.basename(art))) as f:
+        m = re.search(r'width="([\d.]+)" height="([\d.]+)"', f.read())
+    w, h = float(m.group(1)), float(m.group(2))
+    return f'  <symbol name="{name}"><shape art="{art}" ox="{-w / 2:g}" oy="{-h / 2:g}"/></symbol>'
+
+
+def library_xml():
+    colours = [n.capitalize() for n in COLOURS]
+    return "\n".join(
+        ['<?xml version="1.0" encoding="UTF-8"?>',
+         '<!-- The quiz pictures a card can show, one single-frame symbol each, created by name.',
+         '     Every picture is centred on its registration point. Art: assets/art/pictures;',
+         '     written by tools/art/make_pictures.py -->',
+         '<library>',
+         '  <!-- numbers: the proposed result of a calculation card; they must read as a white',
+         '       silhouette too, since they are tinted white when a theme starts -->']
+        + [symbol_line(f"Zahl_{n}") for n in NUMBERS]
+        + ['', '  <!-- objects and shapes, about 240 px, above the card text -->']
+        + [symbol_line(n) for n in OBJECTS]
+        + ['', '  <!-- colours: one paint blob, only the colour differs -->']
+        + [symbol_line(n) for n in colours]
+        + ['</library>', ''])
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
@@ -158,3 +193,5 @@ if __name__ == "__main__":
     for name, (base, light, dark) in COLOURS.items():
         with open(os.path.join(OUT, f"{name}.svg"), "w") as f:
             f.write(colour_svg(base, light, dark))
+    with open(LIBRARY, "w") as f:
+        f.write(library_xml())
