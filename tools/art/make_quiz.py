@@ -28,7 +28,7 @@ LANGS = ["EN", "DE", "RU", "TR", "SV", "FR"]
 # --- layout (canvas pixels) ----------------------------------------------------------------
 # Tablet 768 x 1024, phone 540 x 960. The card stands at (mitte, ypos), phone scale 0.711.
 T = dict(mitte=384, faces_y=905, faces_dx=290, faces_scale=0.92, press=180,
-         monster_y=890, monster_scale=0.52, hud_y=184, back=(52, 58), pause=(716, 58), btn_scale=0.8,
+         monster_y=912, monster_scale=0.45, hud_y=184, back=(52, 58), pause=(716, 58), btn_scale=0.8,
          bar_scale=0.95, pill_scale=1.0, score_x=-288, best_x=672, fragen_scale=1.0, fragen_y=0,
          start_y=905, start_scale=0.92)
 P = dict(mitte=270, faces_y=790, faces_dx=290, faces_scale=0.7, press=140,
@@ -262,13 +262,17 @@ def time_track():
 
 
 def time_part(kind, top, bottom):
+    """Parts of the time bar's fill: the body (scaled from its left end) and the two half-round
+    ends (straight edge at x 9), which do not overlap the body, so a fading colour stays even."""
     defs = vgrad("f", top, bottom)
     if kind == "mid":
         body = ('<rect x="0" y="0" width="320" height="18" fill="url(#f)"/>'
                 '<rect x="0" y="3" width="320" height="4" fill="#FFFFFF" fill-opacity="0.55"/>')
         return svg(320, 18, body, defs)
-    body = ('<circle cx="9" cy="9" r="9" fill="url(#f)"/>'
-            '<path d="M3,6 A7,7 0 0 1 15,6 L15,7 L3,7 Z" fill="#FFFFFF" fill-opacity="0.55"/>')
+    sweep = "0" if kind == "left" else "1"
+    body = ('<path d="M9,0 A9,9 0 0 %s 9,18 Z" fill="url(#f)"/>'
+            '<path d="M9,3 L%s,3 L%s,7 L9,7 Z" fill="#FFFFFF" fill-opacity="0.55"/>'
+            % (sweep, "4.2" if kind == "left" else "13.8", "2.4" if kind == "left" else "15.6"))
     return svg(18, 18, body, defs)
 
 
@@ -291,7 +295,10 @@ def spark():
 
 
 def card():
-    """The answer card, 660 x 590; face x 20..640, y 12..562 (card coordinates -310..310, -300..250)."""
+    """The answer card, 660 x 572; face x 20..640, y 12..544 (card coordinates -310..310, -300..232).
+    Its bottom is as high as the phone's calculation number allows, so that on the tablet the
+    monster's face still shows under a picture card."""
+    h = 532
     defs = "\n".join([
         vgrad("face", "#A466F0", "#6B2FA8"),
         '<linearGradient id="shine" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFFFFF" stop-opacity="0.32"/>'
@@ -299,16 +306,15 @@ def card():
         '<pattern id="dots" width="34" height="34" patternUnits="userSpaceOnUse"><circle cx="6" cy="6" r="2.2" fill="#FFFFFF" fill-opacity="0.07"/>'
         '<circle cx="23" cy="23" r="1.5" fill="#FFFFFF" fill-opacity="0.06"/></pattern>',
     ])
-    body = ('<rect x="22" y="28" width="620" height="550" rx="46" fill="%s" fill-opacity="0.4"/>\n'
-            '<rect x="20" y="12" width="620" height="550" rx="46" fill="#FFFFFF" stroke="%s" stroke-width="5"/>\n'
-            '<rect x="33" y="25" width="594" height="524" rx="36" fill="url(#face)" stroke="%s" stroke-opacity="0.5" stroke-width="3"/>\n'
-            '<rect x="33" y="25" width="594" height="524" rx="36" fill="url(#dots)"/>\n'
+    body = (plate(20, 12, 620, h, 46, "#FFFFFF", dy=12, stroke=5, shadow=0.4) +
+            '<rect x="33" y="25" width="594" height="%s" rx="36" fill="url(#face)" stroke="%s" stroke-opacity="0.5" stroke-width="3"/>\n'
+            '<rect x="33" y="25" width="594" height="%s" rx="36" fill="url(#dots)"/>\n'
             '<path d="M69,25 L591,25 A36,36 0 0 1 627,61 L627,150 C470,178 190,178 33,150 L33,61 A36,36 0 0 1 69,25 Z" fill="url(#shine)"/>\n'
             '<path d="%s" fill="%s"/><path d="%s" fill="#FFFFFF" fill-opacity="0.9"/><path d="%s" fill="#FFFFFF" fill-opacity="0.7"/>'
             '<path d="%s" fill="%s" fill-opacity="0.9"/>'
-            % (NAVY, NAVY, NAVY, sparkle_path(66, 62, 14, 3.5), YELLOW, sparkle_path(596, 64, 9, 2.2),
-               sparkle_path(596, 512, 12, 3), sparkle_path(66, 516, 8, 2), YELLOW))
-    return svg(660, 590, body, defs)
+            % (fmt(h - 26), NAVY, fmt(h - 26), sparkle_path(66, 62, 14, 3.5), YELLOW, sparkle_path(596, 64, 9, 2.2),
+               sparkle_path(596, h - 20, 12, 3), sparkle_path(66, h - 16, 8, 2), YELLOW))
+    return svg(660, h + 40, body, defs)
 
 
 def arrow(direction):
@@ -452,12 +458,13 @@ def write_art():
     }
     for time_colour, (top, bottom) in TIME_COLOURS.items():
         files["zeit_%s_mitte.svg" % time_colour] = time_part("mid", top, bottom)
-        files["zeit_%s_ende.svg" % time_colour] = time_part("cap", top, bottom)
+        files["zeit_%s_links.svg" % time_colour] = time_part("left", top, bottom)
+        files["zeit_%s_rechts.svg" % time_colour] = time_part("right", top, bottom)
     for name, text in files.items():
         write(os.path.join(ART, name), text)
 
 
-TIME_COLOURS = {"rot": ("#FF9AA8", "#E8305A"), "gelb": ("#FFEB8A", "#F2A81B"), "blau": ("#A8FAFC", "#17A8C9")}
+TIME_COLOURS = {"rot": ("#FF9AA8", "#E8305A"), "gelb": ("#FFEB8A", "#F2A81B"), "gruen": ("#B5F7A0", "#3CBF4C")}
 
 # --- library --------------------------------------------------------------------------------------
 
@@ -615,7 +622,7 @@ def lib_hud():
     ], "running score pill: star and digits; origin at the pill's centre"))
     frames = []
     for i, lang in enumerate(LANGS, 1):
-        frames.append(text(BEST[lang], frames=str(i), x=-45, y=-10.5, w=90, h=21, size=14, color=NAVY))
+        frames.append(text(BEST[lang], frames=str(i), x=-40, y=-10, w=80, h=20, size=13, color=NAVY))
     out.append(symbol("vimo_fla.Text_BestIngame_74", 6, frames, "best-score caption, frames 1-6 by language; centred"))
 
     def fragen(scale):
@@ -644,7 +651,9 @@ def lib_time_bar():
     out = []
     for colour in TIME_COLOURS:
         out.append(symbol("Zeit_%s_Mitte" % colour.capitalize(), 1, [shape("quiz/zeit_%s_mitte.svg" % colour, oy=-9)]))
-        out.append(symbol("Zeit_%s_Ende" % colour.capitalize(), 1, [shape("quiz/zeit_%s_ende.svg" % colour, ox=-9, oy=-9)]))
+        for end in ("links", "rechts"):
+            out.append(symbol("Zeit_%s_%s" % (colour.capitalize(), end.capitalize()), 1,
+                              [shape("quiz/zeit_%s_%s.svg" % (colour, end), ox=-9, oy=-9)]))
     out.append(symbol("Zeit_Spur", 1, [centred("quiz/zeit_spur.svg", 380, 42, 190, 20)]))
     out.append(symbol("Zeit_Funke", 40, [clip("Zeit_Funke_Bild", keys=[
         dict(frame=1, tween=True), dict(frame=40, rotation=90)])], "spark, turning; loops"))
@@ -654,9 +663,9 @@ def lib_time_bar():
         return 1 - (f - 1) / (last - 1)
 
     # fade frames of the upper colours
-    fades = {"blau": (300, 420), "gelb": (420, 560), "rot": None}
+    fades = {"gruen": (330, 370), "gelb": (480, 520), "rot": None}
     children = [clip("Zeit_Spur", name="zeit_weiss")]
-    for colour in ("rot", "gelb", "blau"):
+    for colour in ("rot", "gelb", "gruen"):
         c = colour.capitalize()
         fade = fades[colour]
         stops = sorted({1, last} | (set(fade) if fade else set()))
@@ -680,9 +689,9 @@ def lib_time_bar():
                     k["tween"] = True
                 ks.append(k)
             return ks
-        children.append(clip("Zeit_%s_Ende" % c, x=left, keys=keys(None) if fade else None))
+        children.append(clip("Zeit_%s_Links" % c, x=left, keys=keys(None) if fade else None))
         children.append(clip("Zeit_%s_Mitte" % c, x=left, keys=keys("scaleX")))
-        children.append(clip("Zeit_%s_Ende" % c, keys=keys("x")))
+        children.append(clip("Zeit_%s_Rechts" % c, keys=keys("x")))
     children.append(clip("Zeit_Funke", name="halloween_mc", x=right, keys=[
         dict(frame=1, tween=True), dict(frame=680, x=round(left + (right - left) * at(680), 3), tween=True),
         dict(frame=700, x=left, alpha=0)]))
@@ -696,7 +705,7 @@ def lib_time_bar():
 def lib_card():
     out = []
     out.append(symbol("Antworten_Container", 1, [shape("quiz/karte.svg", x=-330, y=-312)],
-                      "card drawing: face x -310..310, y -300..250"))
+                      "card drawing: face x -310..310, y -300..232"))
     out.append(symbol("vimo_fla.Pfeil_WertungNein_7", 1, [shape("quiz/pfeil_links.svg", ox=-124, oy=-50)],
                       "arrow to the left, origin at its base"))
     out.append(symbol("vimo_fla.Pfeil_WertungJa_6", 1, [shape("quiz/pfeil_rechts.svg", ox=-6, oy=-50)],
@@ -827,7 +836,7 @@ def lib_screen():
         ps = L["pill_scale"]
         bx, by = L["best_x"], L["hud_y"]
         k.append(centred("quiz/pill_best.svg", 172, 52, 86, 24, frames=frames, x=bx, y=by, scale=ps))
-        k.append(clip("vimo_fla.Text_BestIngame_74", name="best_mc", frames=frames, x=bx - 10 * ps, y=by, scale=ps))
+        k.append(clip("vimo_fla.Text_BestIngame_74", name="best_mc", frames=frames, x=bx - 7 * ps, y=by, scale=ps))
         k.append(text("0", name="best_txt", frames=frames, x=bx + 34 * ps, y=by - 15 * ps, w=50, h=30, size=22, color=NAVY,
                       scale=ps))
         k.append(clip("vimo_fla.Btn_Pause_77", name="pause_btn", frames=frames, x=L["pause"][0], y=L["pause"][1],
