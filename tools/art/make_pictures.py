@@ -47,6 +47,8 @@ DIGITS = {
 FILL_W, NAVY_W = 22, 36      # fill stroke and navy outline stroke
 GAP = NAVY_W + 6             # skeleton gap: outlines stay apart, also in the white silhouette
 MARGIN = 28                  # room for the outline, shadow and tilt around the skeletons
+SHOWN = 0.85                 # drawn size per skeleton unit: 150 px tall, so that the phone's
+                             # unscaled number below the text stays inside the card
 
 # (light top, dark bottom) fills, chosen by number so that neighbouring results differ
 NUMBER_COLOURS = [
@@ -82,7 +84,7 @@ def number_svg(n):
         return "".join(out)
 
     return (
-        f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{w * SHOWN:g}" height="{h * SHOWN:g}" viewBox="0 0 {w} {h}">\n'
         f'<defs><linearGradient id="f" x1="0" y1="0" x2="0" y2="{H}" gradientUnits="userSpaceOnUse">'
         f'<stop offset="0" stop-color="{light}"/><stop offset="0.55" stop-color="{light}"/>'
         f'<stop offset="1" stop-color="{dark}"/></linearGradient></defs>\n'
