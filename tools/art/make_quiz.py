@@ -792,7 +792,7 @@ def ende(layout_name, sym, cx, cy, s, bleed):
         hx, hy = P_(224, 696)
         kids.append(text(hint, frames=str(fr), x=hx, y=hy, w=320, h=26, size=17, color=NAVY, scale=s))
     tx, ty = P_(94, 304)
-    kids.append(text("", name="frage_txt", x=tx, y=ty, w=580, h=292, size=21, color=NAVY, bold=False,
+    kids.append(text("", name="frage_txt", x=tx, y=ty, w=580, h=292, size=23, color=NAVY, bold=False,
                      multiline=True, wrap=True, leading=2, scale=s))
     x, y = P_(384, 644)
     kids.append(centred("quiz/btn_restart.svg", 110, 110, 55, 52, x=x, y=y, scale=0.82 * s))
