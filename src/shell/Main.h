@@ -125,6 +125,13 @@ public:
     void blende_weg(std::string id);
     void blende_loeschen();
 
+    // ---- game-over photo ----
+    void foto_machen();
+    void foto_anzeigen();
+    void foto_ausblenden(Event& e);
+    void foto_ausblendung();
+    void foto_loeschen();
+
     // The language code of a language number: 2 de, 3 ru, 4 tr, 5 sv, 6 fr, else en.
     static std::string landFor(int sprache);
     // Device detection on an OS description (lower case) with the cut ratio.
@@ -135,7 +142,7 @@ private:
     void endTransitionWithoutScreen(const std::string& id);
 };
 
-// Registers the shell's classes (screens, overlays, loading clip, timeline clips).
+// Registers the classes of the shell and of the quiz (screens, overlays, loading clip, timeline clips).
 void registerShellClasses();
 
 } // namespace vimo
