@@ -836,8 +836,8 @@ def lib_screen():
         ps = L["pill_scale"]
         bx, by = L["best_x"], L["hud_y"]
         k.append(centred("quiz/pill_best.svg", 172, 52, 86, 24, frames=frames, x=bx, y=by, scale=ps))
-        k.append(clip("vimo_fla.Text_BestIngame_74", name="best_mc", frames=frames, x=bx - 7 * ps, y=by, scale=ps))
-        k.append(text("0", name="best_txt", frames=frames, x=bx + 34 * ps, y=by - 15 * ps, w=50, h=30, size=22, color=NAVY,
+        k.append(clip("vimo_fla.Text_BestIngame_74", name="best_mc", frames=frames, x=bx - 9 * ps, y=by, scale=ps))
+        k.append(text("0", name="best_txt", frames=frames, x=bx + 19 * ps, y=by - 15 * ps, w=62, h=30, size=22, color=NAVY,
                       scale=ps))
         k.append(clip("vimo_fla.Btn_Pause_77", name="pause_btn", frames=frames, x=L["pause"][0], y=L["pause"][1],
                       scale=L["btn_scale"]))
