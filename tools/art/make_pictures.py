@@ -47,7 +47,7 @@ DIGITS = {
 FILL_W, NAVY_W = 22, 36      # fill stroke and navy outline stroke
 GAP = NAVY_W + 6             # skeleton gap: outlines stay apart, also in the white silhouette
 MARGIN = 28                  # room for the outline, shadow and tilt around the skeletons
-SHOWN = 0.85                 # drawn size per skeleton unit: 150 px tall, so that the phone's
+SHOWN = 0.76                 # drawn size per skeleton unit: 134 px tall, so that the phone's
                              # unscaled number below the text stays inside the card
 
 # (light top, dark bottom) fills, chosen by number so that neighbouring results differ
