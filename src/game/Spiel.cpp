@@ -424,8 +424,7 @@ void Spiel::pause_click(MouseEvent& e) {
         setFragen("pause_txt", "");
         pause_moeglich = true;
         fragen_stellen();
-        // The new card may have covered the button; look it up again.
-        if (MovieClip* again = pause_btn()) again->gotoAndStop(3);
+        p->gotoAndStop(3);
     }
 }
 
