@@ -1,8 +1,9 @@
 # Two entry points: `make run` (play) and `make test` (build with sanitizers, run every test).
 JOBS ?= $(shell nproc)
 ARGS ?=
+GAMES ?= 500
 
-.PHONY: setup run build test bench fuzz clean
+.PHONY: setup run build test soak bench fuzz clean
 
 setup:
 	@sh scripts/setup.sh
@@ -18,6 +19,12 @@ test: setup
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_BENCH=OFF >/dev/null
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+# Headless games with random taps and swipes under the sanitizers; prints the live heap.
+soak: setup
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_BENCH=OFF >/dev/null
+	cmake --build build/asan -j $(JOBS) --target vimo_soak
+	./build/asan/vimo_soak $(GAMES)
 
 bench: setup
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVIMO_TESTS=OFF -DVIMO_BENCH=ON >/dev/null
