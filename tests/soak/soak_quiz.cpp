@@ -1,7 +1,14 @@
 // Soak: hundreds of headless games on the phone profile, played by random taps and swipes
-// anywhere on the screen (buttons, pause joker, back, photo and restart included), drawn
-// every few frames. Built with the sanitizers it checks that nothing is misused or leaks;
-// it prints the live heap along the way and fails when it keeps growing.
+// anywhere on the screen (buttons, pause joker, back, photo and restart included). Built
+// with the sanitizers it checks that nothing is misused or leaks; it prints the live heap
+// along the way and fails when the game's memory keeps growing.
+//
+// The first half of the games is drawn every fourth frame. The renderer keeps rasters of
+// each drawing at the scales it was shown at, and cairo keeps glyphs of every text size it
+// met; random play shows cards and the monster at ever new scales while they pop and squash,
+// so these caches fill for a long time before they reach their bounds. The second half is
+// not drawn (the game-over photo still is), and the heap is weighed without the rasters:
+// what grows there is the game's own memory.
 //
 //   vimo_soak [GAMES] [SEED]
 #include <cstddef>
@@ -17,6 +24,8 @@
 #include "game/Spiel.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
+#include "platform/Symbol.h"
+#include "platform/render/Draw.h"
 #include "platform/render/Renderer.h"
 #include "shell/Main.h"
 #include "tween/TweenMax.h"
@@ -43,18 +52,29 @@ double rssMB() {
     return 0;
 }
 
+// Drops the rasters and parsed documents of every drawing in the library (they are made
+// again when next drawn) and the text layouts of fields that are gone, which a drawn frame
+// would have dropped (the photo lays out text between frames).
+void dropArtCaches() {
+    for (const auto& [name, def] : SymbolLibrary::global().all())
+        for (const ChildDef& c : def->children)
+            if (c.art) c.art->cache.reset();
+    render::pruneTextCache();
+}
+
 class Player {
 public:
     Player(App& app, uint64_t seed) : app_(app), rt_(app.runtime()), dice_(seed) {}
 
-    // Ticks `frames` frames, drawing every fourth.
+    // Ticks `frames` frames, drawing every fourth while drawing is on.
     void pass(int frames) {
         for (int i = 0; i < frames; ++i) {
             rt_.tick();
-            if (++frame_ % 4 == 0) app_.renderer().render();
+            if (++frame_ % 4 == 0 && drawing) app_.renderer().render();
             noteGameOver();
         }
     }
+    bool drawing = true;
     Point centreOf(DisplayObject* o) {
         Rectangle r = o->getBounds(&rt_.stage());
         return {r.x + r.width / 2, r.y + r.height / 2};
@@ -152,7 +172,7 @@ int soak(int games, uint64_t seed) {
         }
         Player player(app, seed);
         player.pass(75);
-        std::vector<double> heap;
+        std::vector<double> heap;  // without art rasters, once drawing has stopped
         int nextReport = 50;
         long moves = 0;
         while (player.games() < games) {
@@ -162,20 +182,27 @@ int soak(int games, uint64_t seed) {
                 return 1;
             }
             if (player.games() >= nextReport) {
-                heap.push_back(liveHeapMB());
+                const double all = liveHeapMB();
+                dropArtCaches();
+                const double game = liveHeapMB();
+                if (!player.drawing) heap.push_back(game);
                 Main* m = app.main();
-                std::printf("games %4d  frames %7llu  live heap %7.2f MB  rss %7.1f MB  tweens %3zu  main children %d\n",
-                            player.games(), static_cast<unsigned long long>(app.runtime().frameCount()), heap.back(),
-                            rssMB(), TweenMax::activeCount(), m->numChildren());
+                std::printf("games %4d  %s  frames %7llu  live heap %7.2f MB, %7.2f MB without art rasters  "
+                            "rss %7.1f MB  tweens %zu  main children %d\n",
+                            player.games(), player.drawing ? "drawn" : "     ",
+                            static_cast<unsigned long long>(app.runtime().frameCount()), all, game, rssMB(),
+                            TweenMax::activeCount(), m->numChildren());
                 std::fflush(stdout);
                 nextReport += 50;
             }
+            if (player.games() >= games / 2) player.drawing = false;
         }
-        // Flat: after the caches have filled (the first hundred games), the live heap stays put.
-        if (heap.size() >= 3) {
-            double growth = heap.back() - heap[1];
-            std::printf("live heap growth from game 100 to game %d: %+.2f MB\n", player.games(), growth);
-            if (growth > 4.0) {
+        // Flat: from the first report after drawing stopped to the end.
+        if (heap.size() >= 2) {
+            double growth = heap.back() - heap.front();
+            std::printf("heap without art rasters while not drawn, over the last %d games: %+.2f MB\n",
+                        50 * int(heap.size() - 1), growth);
+            if (growth > 0.25) {
                 std::fprintf(stderr, "soak: the live heap keeps growing\n");
                 ++failures;
             }
