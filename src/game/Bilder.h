@@ -18,6 +18,12 @@ inline constexpr std::array<const char*, 62> kBildNamen = {
     "Weiss",
 };
 
+inline bool istBild(const std::string& name) {
+    for (const char* b : kBildNamen)
+        if (name == b) return true;
+    return false;
+}
+
 // Kinds of card, by the picture name: none, a calculation (a number picture), a picture.
 enum class Kartenart { Text, Rechnung, Bild };
 inline Kartenart kartenart(const std::string& bild_ist) {

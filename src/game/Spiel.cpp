@@ -300,8 +300,9 @@ void Spiel::placeCard(Antworten& card) {
     }
     if (art == Kartenart::Text) return;
 
-    // A name that is no picture class leaves the card without picture, in its kind's layout.
-    std::optional<ClassRef> cls = getClass(bild_ist);
+    // A name that is no picture leaves the card without picture, in its kind's layout; other
+    // classes (screens, clips) are no pictures either.
+    std::optional<ClassRef> cls = istBild(bild_ist) ? getClass(bild_ist) : std::nullopt;
     DisplayObjectPtr bild = cls ? cls->create() : nullptr;
     if (!bild) trace("Karte ohne Bild: '" + bild_ist + "' ist kein Bild");
     if (art == Kartenart::Bild) {

@@ -373,50 +373,52 @@ TEST_F(QuizEdgeTest, PauseDuringTheFlyAwayLetsTheNextCardComeWithItsClock) {
     EXPECT_TRUE(s->neustart_btn()->visible());  // its clock ran although the pause text stays
 }
 
-TEST_F(QuizEdgeTest, ACardWhosePictureIsNoClassKeepsItsLayoutAndItsClock) {
-    for (const char* profile : {"tablet", "phone"})
-        for (bool rechnung : {false, true}) {
-            SCOPED_TRACE(std::string(profile) + (rechnung ? " calculation" : " picture"));
-            TearDown();
-            SetUp();
-            startApp(profile);
-            const std::string bild = rechnung ? "Zahl_99" : "Giraffe";
-            useCatalogue(test::catalogueXml({themaAus("Passt das?", "", "Giraffe", "true", "Sonne"),
-                                             themaAus("Passt das?", "", "Giraffe", "true", bild, "99")}));
-            Spiel* s = enterQuiz();
-            ASSERT_NE(s, nullptr);
-            LogCapture log;
-            startGame();
-            // Play the first theme through, so the second's first card also gets the white flash.
-            Antworten* card = waitForOpenCard();
-            for (int i = 0; i < 5 && card; ++i) {
-                bool missing = !card->getChildByName("bild");
-                if (missing) break;
-                tapLocal(centreIn(s->wahr_btn()));
-                card = waitForOpenCard(card);
-            }
-            ASSERT_NE(card, nullptr);
-            EXPECT_EQ(card->getChildByName("bild"), nullptr);
-            EXPECT_TRUE(log.contains(bild));
-            const bool tablet = std::string(profile) == "tablet";
-            if (rechnung) {
-                EXPECT_EQ(card->y(), s->ypos);
-                EXPECT_EQ(card->text_mc()->y(), tablet ? 30 : 0);
-                EXPECT_EQ(card->text_mc()->currentFrame(), 1);
-            } else {
-                EXPECT_EQ(card->y(), s->ypos + 80);
-                EXPECT_EQ(card->text_mc()->y(), 205);
-            }
-            EXPECT_EQ(s->getChildIndex(s->falsch_btn()), s->numChildren() - 1);
-            // The verdict works; the next card of the theme also lacks its picture and times out.
+TEST_F(QuizEdgeTest, ACardWhosePictureIsNoPictureKeepsItsLayoutAndItsClock) {
+    struct Case {
+        const char* profile;
+        const char* bild;  // no picture; "Antworten" is a class, but not a picture
+        bool rechnung;
+    };
+    for (Case c : {Case{"tablet", "Giraffe", false}, Case{"tablet", "Zahl_99", true}, Case{"phone", "Giraffe", false},
+                   Case{"phone", "Zahl_99", true}, Case{"phone", "Antworten", false}}) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.bild);
+        TearDown();
+        SetUp();
+        startApp(c.profile);
+        useCatalogue(test::catalogueXml({themaAus("Passt das?", "", "Giraffe", "true", "Sonne"),
+                                         themaAus("Passt das?", "", "Giraffe", "true", c.bild, "99")}));
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        LogCapture log;
+        startGame();
+        // Play the first theme through, so the second's first card also gets the white flash.
+        Antworten* card = waitForOpenCard();
+        for (int i = 0; i < 5 && card && card->getChildByName("bild"); ++i) {
             tapLocal(centreIn(s->wahr_btn()));
-            EXPECT_GE(main->spiel_score, 1);
             card = waitForOpenCard(card);
-            ASSERT_NE(card, nullptr);
-            rt.advance(4.1);
-            EXPECT_TRUE(s->neustart_btn()->visible());
-            EXPECT_EQ(s->neustart_btn()->currentFrame(), 4);
         }
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->getChildByName("bild"), nullptr);
+        EXPECT_TRUE(log.contains(c.bild));
+        const bool tablet = std::string(c.profile) == "tablet";
+        if (c.rechnung) {
+            EXPECT_EQ(card->y(), s->ypos);
+            EXPECT_EQ(card->text_mc()->y(), tablet ? 30 : 0);
+            EXPECT_EQ(card->text_mc()->currentFrame(), 1);
+        } else {
+            EXPECT_EQ(card->y(), s->ypos + 80);
+            EXPECT_EQ(card->text_mc()->y(), 205);
+        }
+        EXPECT_EQ(s->getChildIndex(s->falsch_btn()), s->numChildren() - 1);
+        // The verdict works; the next card of the theme also lacks its picture and times out.
+        tapLocal(centreIn(s->wahr_btn()));
+        EXPECT_GE(main->spiel_score, 1);
+        card = waitForOpenCard(card);
+        ASSERT_NE(card, nullptr);
+        rt.advance(4.1);
+        EXPECT_TRUE(s->neustart_btn()->visible());
+        EXPECT_EQ(s->neustart_btn()->currentFrame(), 4);
+    }
 }
 
 TEST_F(QuizEdgeTest, FewerThanFiveCardsGiveAnEmptyCardOnWhichEveryVerdictIsWrong) {
