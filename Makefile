@@ -2,8 +2,9 @@
 # Warnings stop `make test` (and CI); a player's `make run` shows them and goes on.
 JOBS ?= $(shell nproc)
 ARGS ?=
+GAMES ?= 500
 
-.PHONY: setup run build test bench fuzz clean
+.PHONY: setup run build test soak bench fuzz clean
 
 setup:
 	@sh scripts/setup.sh
@@ -19,6 +20,13 @@ test: setup
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_WERROR=ON -DVIMO_BENCH=OFF >/dev/null
 	cmake --build build/asan -j $(JOBS)
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
+
+# Headless games with random taps and swipes under the sanitizers; prints the live heap.
+# Same configuration as `make test`, so the two share one build tree without rebuilding.
+soak: setup
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVIMO_SANITIZE=ON -DVIMO_WERROR=ON -DVIMO_BENCH=OFF >/dev/null
+	cmake --build build/asan -j $(JOBS) --target vimo_soak
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 ./build/asan/vimo_soak $(GAMES)
 
 bench: setup
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVIMO_TESTS=OFF -DVIMO_BENCH=ON >/dev/null

@@ -75,6 +75,7 @@ bool App::start() {
     renderer_ = std::make_unique<Renderer>(rt_.stage());
     if (opts_.demo) root_ = rt_.stage().constructRoot<MovieClip>(std::string("Demo"));
     else root_ = rt_.stage().constructRoot<Main>();
+    if (!opts_.preview.empty()) startPreview();
     return true;
 }
 
@@ -96,12 +97,25 @@ void App::installExtensions() {
     installDesktopExtensions();
 }
 
+void App::startPreview() {
+    // Laid out like a screen of this device, so the art shows as the game will show it.
+    CanvasLayout layout;
+    if (Main* m = main()) {
+        Geraet_Layout l = m->layout();
+        layout = {double(l.xpos), double(l.ypos), l.ip_scale};
+    }
+    preview_ = std::make_unique<Preview>(opts_.preview, layout);
+    rt_.stage().addChild(preview_->layer());
+    preview_->apply(opts_.previewSet);
+}
+
 Main* App::main() const { return dynamic_cast<Main*>(root_.get()); }
 
 DisplayObject* App::namedObject(const std::string& name) const {
     Main* m = main();
     if (!m) return nullptr;
     if (name == "main") return m;
+    if (name == "preview") return preview_ ? preview_->layer().get() : nullptr;
     if (name == "titel_screen") return m->titel_screen.get();
     if (name == "info_screen") return m->info_screen.get();
     if (name == "spiel_screen") return m->spiel_screen.get();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/Preview.h"
 #include "platform/Runtime.h"
 
 namespace vimo {
@@ -36,10 +37,13 @@ private:
     int runHeadless();
     // The desktop's game service, sharing and rating prompt, wired to this run's game.
     void installExtensions();
+    // The artists' preview of library symbols over the game.
+    void startPreview();
     Options opts_;
     Runtime rt_;
     std::unique_ptr<Renderer> renderer_;
     std::shared_ptr<DisplayObject> root_;
+    std::unique_ptr<Preview> preview_;
 };
 
 } // namespace vimo

@@ -19,7 +19,10 @@ std::string usage() {
            "  --zoom Z           window zoom (default: fit the desktop)\n"
            "  --mute             no audio output\n"
            "  --headless         no window; with --script FILE, --seconds S, --shot FILE.png\n"
-           "  --demo             show the runtime's demo scene instead of the game\n";
+           "  --demo             show the runtime's demo scene instead of the game\n"
+           "  --preview SYMBOL[:FRAME][@X,Y][*SCALE]   show a library symbol over the game (repeatable)\n"
+           "  --set N.PATH.PROP=VALUE                  change preview N: frame, visible, alpha, x, y,\n"
+           "                                           scale, text, size (repeatable, in order)\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
@@ -85,6 +88,14 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             if (!value(o.shot)) return false;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--preview") {
+            PreviewItem item;
+            if (!value(s) || !parsePreviewItem(s, item, error)) return false;
+            o.preview.push_back(item);
+        } else if (a == "--set") {
+            PreviewSetting set;
+            if (!value(s) || !parsePreviewSetting(s, set, error)) return false;
+            o.previewSet.push_back(set);
         } else if (a == "--mute") {
             o.mute = true;
         } else {

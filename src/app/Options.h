@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/Preview.h"
 
 namespace vimo {
 
@@ -21,6 +24,8 @@ struct Options {
     bool demo = false;
     bool mute = false;
     bool help = false;
+    std::vector<PreviewItem> preview;        // artist preview over the game
+    std::vector<PreviewSetting> previewSet;
 };
 
 // Answers false with a message for a bad command line.

@@ -129,6 +129,13 @@ public:
     void blende_weg(std::string id);
     void blende_loeschen();
 
+    // ---- game-over photo ----
+    void foto_machen();
+    void foto_anzeigen();
+    void foto_ausblenden(Event& e);
+    void foto_ausblendung();
+    void foto_loeschen();
+
     // The device layout held in the fields above, with the rules that read it.
     Geraet_Layout layout() const;
     void setLayout(const Geraet_Layout& l);
@@ -142,7 +149,7 @@ private:
     void dropStandIn();
 };
 
-// Registers the shell's classes (screens, overlays, loading clip, timeline clips).
+// Registers the classes of the shell and of the quiz (screens, overlays, loading clip, timeline clips).
 void registerShellClasses();
 
 } // namespace vimo

@@ -1,5 +1,6 @@
 // The shell's classes by name: screens (given Main), overlays, the loading clip and the
 // timeline clips of their artwork.
+#include "game/Bilder.h"
 #include "platform/TimelineClip.h"
 #include "shell/Info.h"
 #include "shell/Main.h"
@@ -55,6 +56,8 @@ void registerShellClasses() {
     for (const char* name : {"vimo_fla.Btn_Leaderboard_65", "vimo_fla.GameCenter_SprachButClip_64",
                              "vimo_fla.VIral_Texte_105", "vimo_fla.Monster_MundMasterClip_19"})
         registerTimelineClass(name, {1});
+
+    registerGameClasses();
 }
 
 } // namespace vimo

@@ -1,0 +1,45 @@
+#pragma once
+// The explanation of the right answer on the game-over screen. The tree is shared by all
+// languages: the reason (time-out or wrong verdict) picks the overlay frame, the card kind
+// and the theme phrase pick the sentence; each language writes its sentences in one function.
+#include <functional>
+#include <string>
+
+#include "game/Bilder.h"
+
+namespace vimo {
+
+// What the explanation reads when a game ends. Sections may overwrite but_wertung and
+// ergebniss before quoting them.
+struct Spielende {
+    bool zeit_aus = false;      // the time ran out (no verdict)
+    Kartenart art = Kartenart::Text;
+    bool karte_wahr = false;    // the card's flag is "true"
+    bool ja_gesagt = false;     // after a verdict: the player said yes
+    std::string but_wertung, ergebniss;
+    std::string antwort_text, artikel_ist, bild_ist, fragen_txt;
+    std::string beg, zahl_name, en_name;
+    int thema_dran = 0;
+    // An interface text of the catalogue by key ("" when missing).
+    std::function<std::string(const std::string&)> texte;
+
+    // The marker of a negated picture or calculation theme.
+    bool verneint() const { return beg == "NICHT "; }
+};
+
+// One language's sentences.
+using Erklaerung = std::string (*)(Spielende&);
+std::string erklaerung_deutsch(Spielende& e);
+std::string erklaerung_englisch(Spielende& e);
+std::string erklaerung_russisch(Spielende& e);
+std::string erklaerung_tuerkisch(Spielende& e);
+
+// The section of a language number (2 German, 1 English, 3 Russian, 4 Turkish), or nullptr:
+// other languages get no explanation.
+Erklaerung erklaerungFuer(int sprache);
+// The restart overlay's frame for a language with a section and the reason.
+int erklaerungsFrame(int sprache, bool zeit_aus);
+// Runs the shared steps of the tree, then the language's sentences.
+std::string erklaere(Erklaerung section, Spielende& e);
+
+} // namespace vimo

@@ -1,0 +1,9 @@
+// English sentences of the game-over explanation: not written yet. The overlay shows the
+// English frame for the reason with an empty explanation until they are.
+#include "game/Erklaerung.h"
+
+namespace vimo {
+
+std::string erklaerung_englisch(Spielende&) { return ""; }
+
+} // namespace vimo

@@ -1,0 +1,9 @@
+// Turkish sentences of the game-over explanation: not written yet. The overlay shows the
+// Turkish frame for the reason with an empty explanation until they are.
+#include "game/Erklaerung.h"
+
+namespace vimo {
+
+std::string erklaerung_tuerkisch(Spielende&) { return ""; }
+
+} // namespace vimo

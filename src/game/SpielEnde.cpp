@@ -1,0 +1,134 @@
+// Game over: the monster's reaction, the photo of the screen, the save of a new best
+// score, the restart overlay with the explanation of the right answer.
+#include "game/Erklaerung.h"
+#include "game/QuizTweens.h"
+#include "game/Spiel.h"
+#include "platform/Log.h"
+#include "services/GameCenterExample.h"
+#include "shell/Main.h"
+#include "shell/Sound_Klasse.h"
+#include "shell/TextXML.h"
+#include "tween/TweenMax.h"
+
+namespace vimo {
+
+using quiz::tween;
+using quiz::zumAlpha;
+using quiz::zumLabel;
+using quiz::zurHoehe;
+
+void Spiel::setMarkers(double alpha) {
+    if (!antwort_mc) return;
+    for (MovieClip* m : {antwort_mc->falsch_mc(), antwort_mc->richtig_mc()})
+        if (m) m->setAlpha(alpha);
+}
+
+void Spiel::screen_vorbereiten() {
+    antwort_moeglich = false;
+
+    // The marker and the monster point at the side the right answer was on.
+    const bool ja = but_wertung == text("ist_richtig");
+    const bool links = ja != main_class.swipe;
+    TweenVars turn;
+    turn.scaleX = links ? 1 : -1;
+    turn.x = mitte;
+    tween(monster_mc(), 0, turn);
+    if (antwort_mc) {
+        if (MovieClip* m = links ? antwort_mc->falsch_mc() : antwort_mc->richtig_mc()) m->setAlpha(1);
+        if (but_wertung.empty()) setMarkers(0);
+        const Kartenart art = kartenart(bild_ist);
+        const double y = art == Kartenart::Rechnung ? 0 : art == Kartenart::Text ? -115 : -195;
+        for (MovieClip* m : {antwort_mc->falsch_mc(), antwort_mc->richtig_mc()})
+            if (m) m->setY(y);
+    }
+
+    // Pose for the photo: the face draws itself whole.
+    MovieClip* face = moma_mc();
+    tween(mund_mc(), 0, zumLabel("mund_zu"));
+    if (face)
+        for (const char* part : {"mund_mc", "augen_mc", "nase_mc"}) tween(face->child<MovieClip>(part), 0, zumAlpha(0));
+    tween(face, 0, zumLabel("foto"));
+    main_class.foto_machen();
+    setMarkers(0);
+
+    zufall = variant(12);
+    sound_name = "sound_ouh_" + std::to_string(zufall);
+    main_class.sound_klasse->sound_ab(sound_name);
+    zufall = variant(15);
+    tween(face, 0, zumLabel("ouh_" + std::to_string(zufall)));
+
+    MovieClip* monster = monster_mc();
+    tween(monster, 0.4, zurHoehe(1.2));
+    tween(monster, 0.6, zurHoehe(0.9, nullptr, 0.7));
+    tween(face, 0, zumLabel("normal", nullptr, 1.2));
+    tween(monster, 0, zurHoehe(1, nullptr, 1.2));
+    if (face) {
+        tween(face->child<MovieClip>("mund_mc"), 0, zumAlpha(1, 1.2, bind(this, &Spiel::mund_master_ani)));
+        tween(face->child<MovieClip>("augen_mc"), 0, zumAlpha(1, 1.2));
+        tween(face->child<MovieClip>("nase_mc"), 0, zumAlpha(1, 1.2));
+    }
+
+    main_class.sound_klasse->sound_loop_ab("sound_falsch", false, 1, false);
+    setFragen("fragen_1_txt", sprache() == 3 ? "ИГРА ОКОНЧЕНА" : sprache() == 4 ? "OYUN BİTTİ" : "GAME OVER");
+    setFragen("fragen_2_txt", "");
+    for (MovieClip* f : {but_x_mc(), but_check_mc()})
+        if (f) f->setVisible(false);
+    if (antwort_mc) {
+        if (antwort_mc->parent() == this) removeChild(antwort_mc.get());
+        antwort_mc.reset();
+    }
+
+    main_class.einstellungen();
+    if (!main_class.testphase && main_class.game_center) {
+        main_class.game_center->setVisible(true);
+        main_class.game_center->game_center_on(main_class.spiel_score);
+    }
+    if (TextField* b = best_txt()) b->setText(std::to_string(main_class.best_score));
+    if (MovieClip* o = neustart_btn()) o->setVisible(true);
+}
+
+void Spiel::spiel_ist_aus() {
+    screen_vorbereiten();
+    if (MovieClip* p = pause_btn()) p->gotoAndStop(3);
+    std::vector<std::string> gruende = textXML ? textXML->getBeruendung(thema_dran) : std::vector<std::string>{};
+    const std::string beg = gruende.empty() ? "" : gruende[0];
+    trace("BEGRUENDUNG: " + beg);
+    schreibeErklaerung(beg);
+    if (MovieClip* o = neustart_btn()) setChildIndex(o, numChildren() - 1);
+    if (MovieClip* b = back_btn()) setChildIndex(b, numChildren() - 1);
+    TweenMax::delayedCall(1.0, bind(this, &Spiel::neustart_wieder_aktiv));
+}
+
+void Spiel::schreibeErklaerung(const std::string& beg) {
+    Erklaerung section = erklaerungFuer(sprache());
+    if (!section) return;  // no explanation in this language: the overlay keeps its artwork
+
+    Spielende e;
+    e.zeit_aus = but_wertung.empty();
+    e.art = kartenart(bild_ist);
+    e.karte_wahr = antwort_ist == "true";
+    e.ja_gesagt = but_wertung != text("ist_falsch");
+    e.but_wertung = but_wertung;
+    e.ergebniss = ergebniss;
+    e.antwort_text = antwort_text;
+    e.artikel_ist = artikel_ist;
+    e.bild_ist = bild_ist;
+    e.fragen_txt = fragen_txt;
+    e.beg = beg;
+    e.thema_dran = thema_dran;
+    if (textXML) {
+        e.zahl_name = textXML->get_zahlname(thema_dran, antwort_dran);
+        e.en_name = textXML->get_en_bildname(thema_dran, antwort_dran);
+    }
+    e.texte = [this](const std::string& key) { return text(key); };
+
+    MovieClip* overlay = neustart_btn();
+    if (overlay) overlay->gotoAndStop(erklaerungsFrame(sprache(), e.zeit_aus));
+    const std::string erklaerung = erklaere(section, e);
+    but_wertung = e.but_wertung;
+    ergebniss = e.ergebniss;
+    // The field belongs to the frame just chosen.
+    if (TextField* t = overlay ? overlay->child<TextField>("frage_txt") : nullptr) t->setText(erklaerung);
+}
+
+} // namespace vimo

@@ -1,0 +1,459 @@
+// The quiz screen's edges, each on cards the test writes itself: tap and swipe limits,
+// when verdicts count, the card's time, the theme count, text sizes and fonts, the pause
+// joker and a card whose picture does not exist.
+#include <cmath>
+
+#include "QuizFixture.h"
+#include "platform/Clock.h"
+
+namespace vimo {
+namespace {
+
+using test::TestKarte;
+using test::TestThema;
+using test::themaAus;
+
+class QuizEdgeTest : public test::QuizTest {
+protected:
+    // The quiz on its first card (popping up) with the test's catalogue.
+    Spiel* quizWith(const std::vector<TestThema>& themen, const std::string& profile = "tablet", uint64_t seed = 1) {
+        startApp(profile, seed);
+        useCatalogue(test::catalogueXml(themen));
+        Spiel* s = enterQuiz();
+        if (!s) return nullptr;
+        startGame();
+        return s;
+    }
+    // Half-pixel points keep whole-number reads of the finger away from rounding edges.
+    Point nudged(Point p) { return {std::floor(p.x) + 0.5, std::floor(p.y) + 0.5}; }
+    std::string said() { return spiel()->but_wertung; }
+};
+
+// Five true statements: a yes is right, a no is wrong.
+std::vector<TestThema> wahreTiere() {
+    return {themaAus("Ist es ein Tier?", "ein Tier ist", "Hund"), themaAus("Ist es ein Tier?", "ein Tier ist", "Katze")};
+}
+
+TEST_F(QuizEdgeTest, APressCountsAsATapWhenItSlidesLessThanTwentyPixels) {
+    struct Case {
+        double dx, dy;
+        bool judged;
+    };
+    const Case cases[] = {{19, 0, true}, {20, 0, false}, {0, 19, true}, {0, 20, false},
+                          {-19, -19, true}, {-20, 5, false}, {3, -20, false}};
+    for (const char* profile : {"tablet", "phone"})
+        for (Case c : cases) {
+            SCOPED_TRACE(std::string(profile) + " dx " + std::to_string(c.dx) + " dy " + std::to_string(c.dy));
+            TearDown();
+            SetUp();
+            Spiel* s = quizWith(wahreTiere(), profile);
+            ASSERT_NE(s, nullptr);
+            ASSERT_NE(waitForOpenCard(), nullptr);
+            LogCapture log;
+            Point from = nudged(centreIn(s->wahr_btn()));
+            Point to{from.x + c.dx, from.y + c.dy};
+            strokeLocal(from, {Point{(from.x + to.x) / 2, (from.y + to.y) / 2}, to});
+            EXPECT_EQ(main->spiel_score, c.judged ? 1 : 0);
+            EXPECT_EQ(log.contains("##### zu arg verrutscht"), !c.judged);
+            // A press that slid is never taken for a swipe either.
+            EXPECT_EQ(said(), c.judged ? "'ist richtig'" : "");
+        }
+}
+
+TEST_F(QuizEdgeTest, ASwipeTravelsMoreThanFifteenPixelsAndTakesTheDirectionOfItsLastLeg) {
+    struct Case {
+        const char* name;
+        std::vector<double> xs;  // samples after the touch began at 0, the last one where it ends
+        const char* verdict;     // "" none, else the text of the verdict
+    };
+    const std::vector<Case> cases = {
+        {"15 px right", {5, 10, 15}, ""},
+        {"16 px right", {6, 11, 16}, "'ist richtig'"},
+        {"16 px left", {-6, -11, -16}, "'ist falsch'"},
+        {"15 px left", {-5, -15}, ""},
+        // right 100, then back: judged by the leftward leg, from its first sample
+        {"turned back left", {50, 100, 90, 80}, "'ist falsch'"},
+        {"turned, ends on its first leftward sample", {50, 100, 90, 90}, ""},
+        {"left, then right at the end", {-40, -80, -70, -60}, "'ist richtig'"},
+    };
+    for (bool mirrored : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (mirrored ? " mirrored" : ""));
+            TearDown();
+            SetUp();
+            startApp("tablet");
+            main->swipe = mirrored;
+            useCatalogue(test::catalogueXml(wahreTiere()));
+            Spiel* s = enterQuiz();
+            ASSERT_NE(s, nullptr);
+            startGame();
+            ASSERT_NE(waitForOpenCard(), nullptr);
+            Point o = nudged(swipeStart());
+            std::vector<Point> via;
+            for (double x : c.xs) via.push_back({o.x + x, o.y});
+            strokeLocal(o, via);
+            std::string expect = c.verdict;
+            if (mirrored && !expect.empty()) expect = expect == "'ist richtig'" ? "'ist falsch'" : "'ist richtig'";
+            EXPECT_EQ(said(), expect);
+        }
+}
+
+TEST_F(QuizEdgeTest, VerdictsCountOnlyOnAnOpenCardAndOnlyOnce) {
+    enum class When { PoppingUp, FlyingAway, Paused, PausedWhilePoppingUp, Twice };
+    for (When when : {When::PoppingUp, When::FlyingAway, When::Paused, When::PausedWhilePoppingUp, When::Twice}) {
+        SCOPED_TRACE(int(when));
+        TearDown();
+        SetUp();
+        Spiel* s = quizWith(wahreTiere());
+        ASSERT_NE(s, nullptr);
+        Point yes = centreIn(s->wahr_btn());
+        switch (when) {
+        case When::PoppingUp:
+            rt.advance(0.1);
+            tapLocal(yes);
+            EXPECT_EQ(main->spiel_score, 0);
+            ASSERT_NE(waitForOpenCard(), nullptr);
+            tapLocal(yes);
+            EXPECT_EQ(main->spiel_score, 1);
+            break;
+        case When::FlyingAway:
+        case When::Twice: {
+            Antworten* card = waitForOpenCard();
+            tapLocal(yes);
+            EXPECT_EQ(main->spiel_score, 1);
+            if (when == When::FlyingAway) rt.advance(0.1);
+            tapLocal(yes);
+            swipeLocal(swipeStart(), 100);
+            EXPECT_EQ(main->spiel_score, 1);
+            ASSERT_NE(waitForOpenCard(card), nullptr);
+            break;
+        }
+        case When::Paused:
+            ASSERT_NE(waitForOpenCard(), nullptr);
+            tapLocal(centreIn(s->pause_btn()));
+            tapLocal(yes);
+            EXPECT_EQ(main->spiel_score, 0);
+            EXPECT_EQ(said(), "");
+            break;
+        case When::PausedWhilePoppingUp: {
+            // The clock stands, yet the end of the pop-up opens the card to verdicts.
+            rt.advance(0.1);
+            tapLocal(centreIn(s->pause_btn()));
+            const int frame = s->zeitanzeige()->currentFrame();
+            rt.advance(5.0);
+            EXPECT_EQ(s->zeitanzeige()->currentFrame(), frame);
+            EXPECT_FALSE(s->neustart_btn()->visible());
+            tapLocal(yes);
+            EXPECT_EQ(main->spiel_score, 1);
+            break;
+        }
+        }
+    }
+}
+
+// When each tick sounds and when the time runs out, in seconds after the card appeared.
+struct Uhr {
+    std::vector<double> ticks;
+    double aus = -1;
+};
+
+TEST_F(QuizEdgeTest, CardTimeAndTicksFollowTheCardAndKidsMode) {
+    enum class Karte { ErsteDesSpiels, ErsteNachThemenwechsel, NachPause };
+    struct Case {
+        Karte karte;
+        int kids;
+        double dauer;
+        std::vector<double> ticks;
+    };
+    const Case cases[] = {
+        {Karte::ErsteDesSpiels, 0, 3, {0, 1, 2}},
+        {Karte::ErsteNachThemenwechsel, 0, 4, {0, 1, 2, 3}},
+        {Karte::NachPause, 0, 3, {0, 1, 2}},
+        {Karte::ErsteDesSpiels, 2, 5, {0, 3, 4}},
+        {Karte::ErsteNachThemenwechsel, 2, 6, {0, 3, 4, 5}},
+        {Karte::NachPause, 2, 5, {0, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("card " + std::to_string(int(c.karte)) + " kids " + std::to_string(c.kids));
+        TearDown();
+        SetUp();
+        startApp("tablet");
+        main->kidsmode = c.kids;
+        useCatalogue(test::catalogueXml(wahreTiere()));
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        Antworten* card = nullptr;
+        double born = 0;
+        if (c.karte == Karte::ErsteNachThemenwechsel) {
+            startGame();
+            card = waitForOpenCard();
+            for (int i = 0; i < 5; ++i) {
+                tapLocal(centreIn(s->wahr_btn()));
+                if (i < 4) card = waitForOpenCard(card);
+            }
+            while (openCardClip() == card) rt.tick();
+        } else if (c.karte == Karte::NachPause) {
+            startGame();
+            card = waitForOpenCard();
+            tapLocal(centreIn(s->pause_btn()));
+            rt.advance(1.0);
+            tapLocal(centreIn(s->pause_btn()));
+            ASSERT_NE(openCardClip(), card);
+        } else {
+            startGame();
+        }
+        // The tap's release came one frame after the press; the card was born on the release.
+        born = clock().now();
+        sound->clearEvents();
+        // The tick at 0 was played with the card; count it from the card's own moment.
+        Uhr uhr;
+        uhr.ticks.push_back(0);
+        for (int f = 0; f < 60 * 8 && uhr.aus < 0; ++f) {
+            rt.tick();
+            for (const SoundEvent& e : sound->events())
+                if (e.kind == SoundEvent::Kind::Play && e.name == "sound_toc") uhr.ticks.push_back(e.time - born);
+                else if (e.kind == SoundEvent::Kind::Play && e.name.rfind("sound_ouh_", 0) == 0) uhr.aus = e.time - born;
+            sound->clearEvents();
+        }
+        ASSERT_EQ(uhr.ticks.size(), c.ticks.size());
+        for (size_t i = 0; i < c.ticks.size(); ++i) EXPECT_NEAR(uhr.ticks[i], c.ticks[i], 1.5 / 60) << i;
+        EXPECT_NEAR(uhr.aus, c.dauer, 1.5 / 60);
+        EXPECT_EQ(s->neustart_btn()->currentFrame(), 4);
+    }
+}
+
+TEST_F(QuizEdgeTest, BrainModeTakesItsThemeCountInGermanAndEnglishOnly) {
+    startApp("tablet");
+    useCatalogue(test::catalogueXml(wahreTiere(), 24, 30));
+    struct Case {
+        const char* land;
+        bool brain;
+        int themen;
+    };
+    const Case cases[] = {{"de", false, 24}, {"de", true, 30}, {"en", true, 30}, {"en", false, 24}, {"ru", true, 24},
+                          {"tr", true, 24},  {"sv", true, 24}, {"fr", true, 24}};
+    for (Case c : cases) {
+        SCOPED_TRACE(std::string(c.land) + (c.brain ? " brain" : ""));
+        main->land_name = c.land;
+        main->brain = c.brain;
+        Spiel s(*main);
+        EXPECT_EQ(s.anz_themen_gesamt, c.themen);
+    }
+}
+
+TEST_F(QuizEdgeTest, StatementSizeFontFrameAndCaseFollowLengthKindAndLanguage) {
+    EXPECT_EQ(Spiel::textGroesse(6), 160);
+    EXPECT_EQ(Spiel::textGroesse(7), 130);
+    EXPECT_EQ(Spiel::textGroesse(10), 130);
+    EXPECT_EQ(Spiel::textGroesse(11), 114);
+    EXPECT_EQ(Spiel::textGroesse(14), 114);
+    EXPECT_EQ(Spiel::textGroesse(15), 95);
+    struct Case {
+        int sprache;
+        int schrift;
+        std::string text;
+        std::string bild;
+        double size;
+        int frame;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {2, 2, "Äpfelü", "", 160, 2, "Äpfelü"},             // six characters in eight bytes
+        {2, 1, "Bananen", "", 130, 1, "Bananen"},
+        {2, 2, "Birnenbaum", "", 130, 2, "Birnenbaum"},
+        {2, 2, "Kirschbäume", "", 114, 2, "Kirschbäume"},
+        {2, 2, "Pflaumenbäumen", "", 114, 2, "Pflaumenbäumen"},
+        {2, 2, "Apfelsinenbäume", "", 95, 2, "Apfelsinenbäume"},
+        {2, 2, "3 + 4", "Zahl_7", 160, 1, "3 + 4"},         // calculations take frame 1
+        {3, 2, "яблоко", "", 160, 3, "Яблоко"},             // Russian: first letter upper case
+        {3, 1, "ёж", "", 160, 3, "Ёж"},
+        {3, 2, "три + 4", "Zahl_7", 130, 1, "Три + 4"},
+        {4, 1, "ıhlamur", "", 130, 3, "ıhlamur"},           // Turkish: as written, own font
+        {1, 2, "apple", "", 160, 2, "apple"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        startApp("tablet");
+        setLanguage(c.sprache);
+        main->schrift = c.schrift;
+        useCatalogue(test::catalogueXml({themaAus("Frage?", "", c.text, "true", c.bild, "7")}));
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        startGame();
+        Antworten* card = openCardClip();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->text_mc()->currentFrame(), c.frame);
+        TextField* t = card->antwort_txt();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->defaultTextFormat().size.value_or(0), c.size);
+        EXPECT_EQ(t->text(), c.shown);
+    }
+}
+
+TEST_F(QuizEdgeTest, QuestionsTakeTheOneOrTheTwoLineField) {
+    startApp("tablet");
+    useCatalogue(test::catalogueXml({themaAus("Passt das Bild--zum Text?", "", "Sonne", "true", "Sonne")}));
+    Spiel* s = enterQuiz();
+    ASSERT_NE(s, nullptr);
+    startGame();
+    EXPECT_EQ(s->fragenText("fragen_1_txt")->text(), "");
+    EXPECT_EQ(s->fragenText("fragen_2_txt")->text(), "Passt das Bild\nzum Text?");
+}
+
+TEST_F(QuizEdgeTest, PauseJokerStopsTheClockAsksTheCardAgainAndIsUsedUp) {
+    for (int sprache : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(sprache);
+        TearDown();
+        SetUp();
+        startApp("phone");
+        setLanguage(sprache);
+        useCatalogue(test::catalogueXml(wahreTiere()));
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        startGame();
+        Antworten* card = waitForOpenCard();
+        MovieClip* pause = s->pause_btn();
+        EXPECT_EQ(pause->currentFrame(), 1);
+        rt.advance(1.2);
+        sound->clearEvents();
+        tapLocal(centreIn(pause));
+        EXPECT_EQ(pause->currentFrame(), 2);
+        const std::vector<std::string> texts = {"You've just used your\none and only pause joker!",
+                                                "Du hast gerade deinen\neinzigen Pause-Joker eingelöst!",
+                                                "Вы уже использовали\nсвою единственную паузу.",
+                                                "Oyunu durdurma jokerini kullandın,\nunutma sadece bir hakkın var!"};
+        EXPECT_EQ(s->fragenText("pause_txt")->text(), texts[sprache >= 2 && sprache <= 4 ? sprache - 1 : 0]);
+        const int frame = s->zeitanzeige()->currentFrame();
+        rt.advance(6.0);
+        EXPECT_EQ(s->zeitanzeige()->currentFrame(), frame);
+        EXPECT_EQ(sound->playCount("sound_toc"), 0);
+        EXPECT_FALSE(s->neustart_btn()->visible());
+
+        // Again: the same statement pops up anew with the normal time.
+        tapLocal(centreIn(pause));
+        EXPECT_EQ(pause->currentFrame(), 3);
+        EXPECT_EQ(s->fragenText("pause_txt")->text(), "");
+        Antworten* again = openCardClip();
+        ASSERT_NE(again, card);
+        EXPECT_LT(again->scaleX(), 0.1);  // the press asked it; one frame passed until the release
+        EXPECT_LT(s->zeitanzeige()->currentFrame(), 10);
+        EXPECT_EQ(sound->playCount("sound_toc"), 1);
+        // Used up: a third press does nothing.
+        tapLocal(centreIn(pause));
+        EXPECT_EQ(pause->currentFrame(), 3);
+        EXPECT_EQ(openCardClip(), again);
+        rt.advance(3.1);
+        EXPECT_TRUE(s->neustart_btn()->visible());
+        EXPECT_EQ(pause->currentFrame(), 3);
+        tapLocal(centreIn(pause));
+        EXPECT_EQ(pause->currentFrame(), 3);
+        // A new game makes the joker available again.
+        rt.advance(1.0);
+        auto p = restartPoint();
+        ASSERT_TRUE(p.has_value());
+        pressStage(*p);
+        EXPECT_EQ(pause->currentFrame(), 1);
+    }
+}
+
+TEST_F(QuizEdgeTest, PauseDuringTheFlyAwayLetsTheNextCardComeWithItsClock) {
+    Spiel* s = quizWith(wahreTiere());
+    ASSERT_NE(s, nullptr);
+    Antworten* card = waitForOpenCard();
+    tapLocal(centreIn(s->wahr_btn()));
+    rt.advance(0.1);
+    tapLocal(centreIn(s->pause_btn()));
+    EXPECT_EQ(s->pause_btn()->currentFrame(), 2);
+    Antworten* next = waitForOpenCard(card);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(s->fragenText("pause_txt")->text(), "");
+    rt.advance(3.0);
+    EXPECT_TRUE(s->neustart_btn()->visible());  // its clock ran although the pause text stays
+}
+
+TEST_F(QuizEdgeTest, ACardWhosePictureIsNoPictureKeepsItsLayoutAndItsClock) {
+    struct Case {
+        const char* profile;
+        const char* bild;  // no picture; "Antworten" is a class, but not a picture
+        bool rechnung;
+    };
+    for (Case c : {Case{"tablet", "Giraffe", false}, Case{"tablet", "Zahl_99", true}, Case{"phone", "Giraffe", false},
+                   Case{"phone", "Zahl_99", true}, Case{"phone", "Antworten", false}}) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.bild);
+        TearDown();
+        SetUp();
+        startApp(c.profile);
+        useCatalogue(test::catalogueXml({themaAus("Passt das?", "", "Giraffe", "true", "Sonne"),
+                                         themaAus("Passt das?", "", "Giraffe", "true", c.bild, "99")}));
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        LogCapture log;
+        startGame();
+        // Play the first theme through, so the second's first card also gets the white flash.
+        Antworten* card = waitForOpenCard();
+        for (int i = 0; i < 5 && card && card->getChildByName("bild"); ++i) {
+            tapLocal(centreIn(s->wahr_btn()));
+            card = waitForOpenCard(card);
+        }
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->getChildByName("bild"), nullptr);
+        EXPECT_TRUE(log.contains(c.bild));
+        const bool tablet = std::string(c.profile) == "tablet";
+        if (c.rechnung) {
+            EXPECT_EQ(card->y(), s->ypos);
+            EXPECT_EQ(card->text_mc()->y(), tablet ? 30 : 0);
+            EXPECT_EQ(card->text_mc()->currentFrame(), 1);
+        } else {
+            EXPECT_EQ(card->y(), s->ypos + 80);
+            EXPECT_EQ(card->text_mc()->y(), 205);
+        }
+        EXPECT_EQ(s->getChildIndex(s->falsch_btn()), s->numChildren() - 1);
+        // The verdict works; the next card of the theme also lacks its picture and times out.
+        tapLocal(centreIn(s->wahr_btn()));
+        EXPECT_GE(main->spiel_score, 1);
+        card = waitForOpenCard(card);
+        ASSERT_NE(card, nullptr);
+        rt.advance(4.1);
+        EXPECT_TRUE(s->neustart_btn()->visible());
+        EXPECT_EQ(s->neustart_btn()->currentFrame(), 4);
+    }
+}
+
+TEST_F(QuizEdgeTest, FewerThanFiveCardsGiveAnEmptyCardOnWhichEveryVerdictIsWrong) {
+    TestThema kurz{"Ist es ein Tier?", "ein Tier ist", {TestKarte{"Hund"}, TestKarte{"Katze"}, TestKarte{"Maus"}}};
+    Spiel* s = quizWith({kurz});
+    ASSERT_NE(s, nullptr);
+    Antworten* card = waitForOpenCard();
+    for (int i = 0; i < 3; ++i) {
+        tapLocal(centreIn(s->wahr_btn()));
+        card = waitForOpenCard(card);
+        ASSERT_NE(card, nullptr);
+    }
+    EXPECT_EQ(card->antwort_txt()->text(), "");
+    tapLocal(centreIn(s->wahr_btn()));
+    EXPECT_TRUE(s->neustart_btn()->visible());
+    EXPECT_EQ(main->spiel_score, 3);
+}
+
+TEST_F(QuizEdgeTest, ThemesComeAgainInTheSameOrderAfterTheLast) {
+    std::vector<TestThema> themen;
+    for (const char* name : {"Hund", "Katze", "Maus"}) themen.push_back(themaAus(std::string("Ist ") + name + "?", "", name));
+    Spiel* s = quizWith(themen, "tablet", 21);
+    ASSERT_NE(s, nullptr);
+    std::vector<int> order = s->themen_mix_arr;
+    ASSERT_EQ(order.size(), 3u);
+    std::vector<int> seen;
+    Antworten* card = waitForOpenCard();
+    for (int i = 0; i < 5 * 4 && card; ++i) {
+        if (i % 5 == 0) seen.push_back(s->thema_dran);
+        tapLocal(centreIn(s->wahr_btn()));
+        card = waitForOpenCard(card);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{order[0], order[1], order[2], order[0]}));
+    EXPECT_EQ(s->themen_mix_arr, order);
+}
+
+}  // namespace
+}  // namespace vimo
