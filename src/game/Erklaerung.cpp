@@ -1,19 +1,19 @@
 #include "game/Erklaerung.h"
 
+#include "shell/Sprache.h"
+
 namespace vimo {
 
-Erklaerung erklaerungFuer(int sprache) {
-    // Tested in this order; at most one applies.
-    switch (sprache) {
-    case 2: return &erklaerung_deutsch;
-    case 1: return &erklaerung_englisch;
-    case 3: return &erklaerung_russisch;
-    case 4: return &erklaerung_tuerkisch;
+Erklaerung erklaerungFuer(double sprache_nr) {
+    if (!Sprache::hasExplanation(sprache_nr)) return nullptr;
+    switch (Sprache::whole(sprache_nr)) {
+    case Sprache::GERMAN: return &erklaerung_deutsch;
+    case Sprache::ENGLISH: return &erklaerung_englisch;
+    case Sprache::RUSSIAN: return &erklaerung_russisch;
+    case Sprache::TURKISH: return &erklaerung_tuerkisch;
     default: return nullptr;
     }
 }
-
-int erklaerungsFrame(int sprache, bool zeit_aus) { return 2 * sprache - 1 + (zeit_aus ? 1 : 0); }
 
 std::string erklaere(Erklaerung section, Spielende& e) {
     // On a negated picture or calculation theme every language first quotes the verdict in

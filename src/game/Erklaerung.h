@@ -34,11 +34,9 @@ std::string erklaerung_englisch(Spielende& e);
 std::string erklaerung_russisch(Spielende& e);
 std::string erklaerung_tuerkisch(Spielende& e);
 
-// The section of a language number (2 German, 1 English, 3 Russian, 4 Turkish), or nullptr:
-// other languages get no explanation.
-Erklaerung erklaerungFuer(int sprache);
-// The restart overlay's frame for a language with a section and the reason.
-int erklaerungsFrame(int sprache, bool zeit_aus);
+// The section of a language number (Main::sprache_nr), or nullptr for the languages that
+// the language table gives no explanation. The overlay's frame is Sprache::restartFrame.
+Erklaerung erklaerungFuer(double sprache_nr);
 // Runs the shared steps of the tree, then the language's sentences.
 std::string erklaere(Erklaerung section, Spielende& e);
 

@@ -14,6 +14,7 @@
 #include "services/GameCenterExample.h"
 #include "shell/Main.h"
 #include "shell/Sound_Klasse.h"
+#include "shell/Sprache.h"
 #include "shell/TextXML.h"
 #include "tween/TweenMax.h"
 
@@ -39,25 +40,25 @@ Spiel::Spiel(Main& main) : MovieClip("Spiel"), main_class(main) {
     daten_xml = main_class.daten_xml;
     textXML = main_class.textXML;
     anz_themen_gesamt = intWert(text("anzahl_fragen"));
-    if (tabletLayout()) {
-        gotoAndStop(1);
+    const Geraet_Layout layout = main_class.layout();
+    gotoAndStop(layout.frame());
+    if (layout.tabletLayout()) {
         mitte = 384;
         ypos = 510;
         scale = 1;
     } else {
-        gotoAndStop(3);
         mitte = 270;
         ypos = 480;
         scale = 0.711;
     }
-    if (main_class.brain && (main_class.land_name == "de" || main_class.land_name == "en"))
+    if (main_class.brain && Sprache::brainThemeCount(main_class.land_name))
         anz_themen_gesamt = intWert(text("anzahl_fragen_brain"));
     trace("SPIEL: " + std::to_string(anz_themen_gesamt) + " Themen, kids " + std::to_string(main_class.kidsmode) +
           ", brain " + (main_class.brain ? "an" : "aus"));
     if (TextField* t = best_txt()) t->setText(std::to_string(main_class.best_score));
-    if (MovieClip* b = best_mc()) b->gotoAndStop(sprache());
+    if (MovieClip* b = best_mc()) b->gotoAndStop(spracheFrame());
     if (MovieClip* f = fragen_mc()) {
-        f->gotoAndStop(sprache());
+        f->gotoAndStop(spracheFrame());
         f->setX(mitte);
         f->setEnabled(false);
         f->setMouseEnabled(false);
@@ -67,11 +68,9 @@ Spiel::Spiel(Main& main) : MovieClip("Spiel"), main_class(main) {
 
 void Spiel::frame1() { stop(); }
 
-// ---- what the screen reads of Main's settings and layout ----
+// ---- what the screen reads of Main's language ----
 
-int Spiel::sprache() const { return static_cast<int>(main_class.sprache_nr); }
-
-bool Spiel::tabletLayout() const { return main_class.geraet_zusatz && main_class.geraet_zusatz->empty(); }
+int Spiel::spracheFrame() const { return Sprache::frame(main_class.sprache_nr); }
 
 std::string Spiel::text(const std::string& key) const { return textXML ? textXML->getDaten("texte", key) : ""; }
 
@@ -131,7 +130,7 @@ void Spiel::onAddedToStage(Event& e) {
     if (MovieClip* b = blinker_mc()) b->setVisible(false);
     if (overlay) overlay->setVisible(false);
     if (MovieClip* s = startmeldung_mc()) {
-        s->gotoAndStop(sprache());
+        s->gotoAndStop(spracheFrame());
         s->addEventListener(MouseEvent::MOUSE_UP, listener(this, &Spiel::start_click), false, 0, true);
     }
     if (main_class.swipe) {
@@ -261,7 +260,7 @@ void Spiel::fragen_stellen() {
     card->setMouseEnabled(false);
     for (MovieClip* marker : {card->falsch_mc(), card->richtig_mc()}) {
         if (!marker) continue;
-        marker->gotoAndStop(sprache());
+        marker->gotoAndStop(spracheFrame());
         marker->setAlpha(0);
     }
     TweenVars pop;
@@ -289,14 +288,16 @@ void Spiel::placeCard(Antworten& card) {
     MovieClip* text_mc = card.text_mc();
     if (text_mc) {
         if (art == Kartenart::Rechnung) text_mc->gotoAndStop(1);
-        else if (sprache() == 3 || sprache() == 4) text_mc->gotoAndStop(3);
+        else if (Sprache::extendedLetters(main_class.sprache_nr)) text_mc->gotoAndStop(3);
         else text_mc->gotoAndStop(main_class.schrift);
     }
     if (TextField* t = card.antwort_txt()) {
         TextFormat format;
         format.size = textGroesse(utf16Length(antwort_text));
         t->setDefaultTextFormat(format);
-        t->setText(sprache() == 3 ? upperCase(antwort_text) : antwort_text);
+        // Russian statements start with a capital letter.
+        const bool russisch = Sprache::whole(main_class.sprache_nr) == Sprache::RUSSIAN;
+        t->setText(russisch ? upperCase(antwort_text) : antwort_text);
     }
     if (art == Kartenart::Text) return;
 
@@ -312,7 +313,7 @@ void Spiel::placeCard(Antworten& card) {
             bild->setY(-150);
         }
         if (text_mc) text_mc->setY(205);
-    } else if (tabletLayout()) {
+    } else if (main_class.layout().tabletLayout()) {
         if (bild) {
             bild->setX(0);
             bild->setY(100);
@@ -431,16 +432,16 @@ void Spiel::pause_click(MouseEvent& e) {
 
 void Spiel::pause_text_setzen() {
     std::string eins, zwei;
-    switch (sprache()) {
-    case 2:
+    switch (Sprache::textLanguage(main_class.sprache_nr)) {
+    case Sprache::GERMAN:
         eins = "Du hast gerade deinen";
         zwei = "einzigen Pause-Joker eingelöst!";
         break;
-    case 3:
+    case Sprache::RUSSIAN:
         eins = "Вы уже использовали";
         zwei = "свою единственную паузу.";
         break;
-    case 4:
+    case Sprache::TURKISH:
         eins = "Oyunu durdurma jokerini kullandın,";
         zwei = "unutma sadece bir hakkın var!";
         break;

@@ -131,9 +131,8 @@ public:
     static int intWert(const std::string& s);
 
 private:
-    // The settings and device layout this screen reads from Main, in one place each.
-    int sprache() const;
-    bool tabletLayout() const;
+    // The frame of a clip with one frame per language, for Main's language.
+    int spracheFrame() const;
     std::string text(const std::string& key) const;
     void setFragen(const char* field, const std::string& s);
     void placeCard(Antworten& card);

@@ -7,6 +7,7 @@
 #include "services/GameCenterExample.h"
 #include "shell/Main.h"
 #include "shell/Sound_Klasse.h"
+#include "shell/Sprache.h"
 #include "shell/TextXML.h"
 #include "tween/TweenMax.h"
 
@@ -69,7 +70,10 @@ void Spiel::screen_vorbereiten() {
     }
 
     main_class.sound_klasse->sound_loop_ab("sound_falsch", false, 1, false);
-    setFragen("fragen_1_txt", sprache() == 3 ? "ИГРА ОКОНЧЕНА" : sprache() == 4 ? "OYUN BİTTİ" : "GAME OVER");
+    const int textSprache = Sprache::textLanguage(main_class.sprache_nr);
+    setFragen("fragen_1_txt", textSprache == Sprache::RUSSIAN   ? "ИГРА ОКОНЧЕНА"
+                              : textSprache == Sprache::TURKISH ? "OYUN BİTTİ"
+                                                                : "GAME OVER");
     setFragen("fragen_2_txt", "");
     for (MovieClip* f : {but_x_mc(), but_check_mc()})
         if (f) f->setVisible(false);
@@ -79,7 +83,7 @@ void Spiel::screen_vorbereiten() {
     }
 
     main_class.einstellungen();
-    if (!main_class.testphase && main_class.game_center) {
+    if (!main_class.layout().testphase && main_class.game_center) {
         main_class.game_center->setVisible(true);
         main_class.game_center->game_center_on(main_class.spiel_score);
     }
@@ -100,8 +104,9 @@ void Spiel::spiel_ist_aus() {
 }
 
 void Spiel::schreibeErklaerung(const std::string& beg) {
-    Erklaerung section = erklaerungFuer(sprache());
-    if (!section) return;  // no explanation in this language: the overlay keeps its artwork
+    Erklaerung section = erklaerungFuer(main_class.sprache_nr);
+    const std::optional<int> frame = Sprache::restartFrame(main_class.sprache_nr, but_wertung.empty());
+    if (!section || !frame) return;  // no explanation in this language: the overlay keeps its artwork
 
     Spielende e;
     e.zeit_aus = but_wertung.empty();
@@ -123,7 +128,7 @@ void Spiel::schreibeErklaerung(const std::string& beg) {
     e.texte = [this](const std::string& key) { return text(key); };
 
     MovieClip* overlay = neustart_btn();
-    if (overlay) overlay->gotoAndStop(erklaerungsFrame(sprache(), e.zeit_aus));
+    if (overlay) overlay->gotoAndStop(*frame);
     const std::string erklaerung = erklaere(section, e);
     but_wertung = e.but_wertung;
     ergebniss = e.ergebniss;

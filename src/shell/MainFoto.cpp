@@ -25,14 +25,14 @@ void Main::foto_anzeigen() {
     // A second press while the panel still slides in replaces it: one panel at a time, so
     // the one that a press slides out is the one on the screen.
     if (foto_container && foto_container->parent() == this) removeChild(foto_container.get());
+    const Geraet_Layout l = layout();
     auto panel = std::make_shared<FotoContainer>();
     foto_container = panel;
     addChild(panel);
-    panel->setX(xpos - 1500);
-    panel->setY(ypos);
-    if (geraet && *geraet == "iphone") panel->gotoAndStop(3);
-    panel->setScaleX(ip_scale);
-    panel->setScaleY(ip_scale);
+    // Placed like every panel, then slid in from the left.
+    l.place(*panel);
+    panel->setX(l.xpos - 1500);
+    if (l.iphone()) panel->gotoAndStop(3);
     if (bitmap) {
         panel->addChild(bitmap);
         bitmap->setX(0);
@@ -41,7 +41,7 @@ void Main::foto_anzeigen() {
         trace("foto_anzeigen: no photo taken yet");
     }
     TweenVars in;
-    in.x = xpos;
+    in.x = l.xpos;
     TweenMax::to(panel.get(), 0.3, in);
     panel->addEventListener(MouseEvent::MOUSE_DOWN, listener(this, &Main::foto_ausblenden), false, 0, true);
 }
@@ -50,7 +50,7 @@ void Main::foto_ausblenden(Event& e) {
     e.stopImmediatePropagation();
     if (!foto_container) return;
     TweenVars out;
-    out.x = xpos + 800;
+    out.x = layout().xpos + 800;
     out.onComplete = bind(this, &Main::foto_ausblendung);
     TweenMax::to(foto_container.get(), 0.3, out);
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "game/Erklaerung.h"
+#include "shell/Sprache.h"
 
 namespace vimo {
 namespace {
@@ -112,18 +114,19 @@ TEST(ErklaerungTest, MissingCatalogueValuesEnterAsEmptyText) {
 }
 
 TEST(ErklaerungTest, SectionsAndOverlayFramesPerLanguage) {
+    // A language has a section exactly where the language table gives the overlay a frame.
     struct Case {
-        int sprache;
+        double sprache;
         bool hasSection;
         int wrongFrame, timeoutFrame;
     };
     for (Case c : {Case{1, true, 1, 2}, Case{2, true, 3, 4}, Case{3, true, 5, 6}, Case{4, true, 7, 8},
-                   Case{5, false, 0, 0}, Case{6, false, 0, 0}, Case{0, false, 0, 0}}) {
+                   Case{5, false, 0, 0}, Case{6, false, 0, 0}, Case{0, false, 0, 0}, Case{7, false, 0, 0},
+                   Case{2.5, false, 0, 0}}) {
         SCOPED_TRACE(c.sprache);
         EXPECT_EQ(erklaerungFuer(c.sprache) != nullptr, c.hasSection);
-        if (!c.hasSection) continue;
-        EXPECT_EQ(erklaerungsFrame(c.sprache, false), c.wrongFrame);
-        EXPECT_EQ(erklaerungsFrame(c.sprache, true), c.timeoutFrame);
+        EXPECT_EQ(Sprache::restartFrame(c.sprache, false), c.hasSection ? std::optional<int>(c.wrongFrame) : std::nullopt);
+        EXPECT_EQ(Sprache::restartFrame(c.sprache, true), c.hasSection ? std::optional<int>(c.timeoutFrame) : std::nullopt);
     }
 }
 
