@@ -1,0 +1,115 @@
+// The explanation table (tests/game/explanation_forms.tsv, printed by tools/explanations.py
+// from the packaged catalogues: one card per sentence form and card truth) against the
+// game itself: each German row's card is asked in a running game, the game ends as the
+// row says, and the restart overlay must show the row's text exactly.
+#include <fstream>
+#include <sstream>
+
+#include "QuizFixture.h"
+
+namespace vimo {
+namespace {
+
+struct FormRow {
+    std::string lang, form, ending, text;
+    int theme = 0, card = 0;
+};
+
+// The table's escapes: \n a line feed, \t a tab, \\ a backslash.
+std::string unescaped(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 == s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char c = s[++i];
+        out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+    }
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream ss(line);
+    std::string f;
+    while (std::getline(ss, f, '\t')) out.push_back(f);
+    if (!line.empty() && line.back() == '\t') out.emplace_back();
+    return out;
+}
+
+// Columns: lang, form, variant, theme, card, ending, text (the first line names them).
+std::vector<FormRow> readForms() {
+    std::ifstream in(std::string(VIMO_SOURCE_ASSETS) + "/../tests/game/explanation_forms.tsv");
+    std::vector<FormRow> rows;
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "lang\tform\tvariant\ttheme\tcard\tending\ttext");
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        std::vector<std::string> f = fields(line);
+        EXPECT_EQ(f.size(), 7u) << line;
+        if (f.size() != 7) continue;
+        rows.push_back({f[0], f[1], f[5], unescaped(f[6]), std::stoi(f[3]), std::stoi(f[4])});
+    }
+    return rows;
+}
+
+class ExplanationFormsTest : public test::QuizTest {
+protected:
+    // The row's card asked next in the running game, as its shuffle would have drawn it; the
+    // card that stood there goes without its clock, as under the pause joker.
+    Antworten* askCard(const FormRow& row) {
+        Spiel* s = spiel();
+        Antworten* before = waitForOpenCard();
+        TweenMax::killTweensOf(s->zeitanzeige());
+        TweenMax::killTweensOf(bind(s, &Spiel::sound_toc));
+        s->thema_dran = row.theme;
+        s->antwort_arr = {row.card};
+        s->antworten_counter = 0;
+        s->fragen_stellen();
+        return waitForOpenCard(before);
+    }
+    // Ends the game on the open card as the row says: a time-out, or the wrong verdict by tap.
+    void endAs(const FormRow& row) {
+        if (row.ending == "wrong_yes") sayLocal(true, Hand::Tap);
+        else if (row.ending == "wrong_no") sayLocal(false, Hand::Tap);
+        else ASSERT_EQ(row.ending, "timeout");
+    }
+    // The next game, by the restart overlay, once it takes presses.
+    void restart() {
+        rt.advance(1.1);
+        auto p = restartPoint();
+        ASSERT_TRUE(p.has_value());
+        pressStage(*p);
+        ASSERT_FALSE(spiel()->neustart_btn()->visible());
+    }
+};
+
+TEST_F(ExplanationFormsTest, EveryGermanFormAsTheGameWritesIt) {
+    std::vector<FormRow> german;
+    for (const FormRow& r : readForms())
+        if (r.lang == "de") german.push_back(r);  // the other languages' sections are still empty
+    ASSERT_FALSE(german.empty());
+
+    startApp("phone");
+    ASSERT_EQ(main->land_name, "de");
+    Spiel* s = enterQuiz();
+    ASSERT_NE(s, nullptr);
+    startGame();
+    for (const FormRow& row : german) {
+        SCOPED_TRACE(row.form + ", theme " + std::to_string(row.theme) + " card " + std::to_string(row.card) + ", " +
+                     row.ending);
+        ASSERT_NE(askCard(row), nullptr);
+        ASSERT_EQ(s->thema_dran, row.theme);
+        endAs(row);
+        ASSERT_TRUE(waitForGameOver());
+        // A wrong verdict ends at once; a time-out only when the card's time is up.
+        EXPECT_EQ(s->but_wertung.empty(), row.ending == "timeout");
+        EXPECT_EQ(s->neustart_btn()->child<TextField>("frage_txt")->text(), row.text);
+        restart();
+    }
+}
+
+} // namespace
+} // namespace vimo
