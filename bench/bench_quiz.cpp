@@ -37,6 +37,7 @@ void BM_QuizFrameDuringPlay(benchmark::State& state) {
     o.headless = true;
     o.profile = "phone";
     o.documents = docs;
+    o.data = docs + "/data";  // the player's own scores stay out of it
     o.language = "de";
     o.seed = 5;
     App app(o);
@@ -82,7 +83,6 @@ void BM_QuizFrameDuringPlay(benchmark::State& state) {
     double f = bench::median(frameMs), c = bench::median(copyMs);
     state.counters["frame_median_ms"] = f;
     state.counters["copy_median_ms"] = c;
-    state.counters["logic_median_ms"] = bench::median(tickMs);
     state.counters["logic_median_ms"] = bench::median(tickMs);
     state.counters["x_copy"] = c > 0 ? f / c : 0;
     setTraceEcho(true);

@@ -64,12 +64,8 @@ TEST(PreviewOptions, SettingsReadItemPathPropertyAndValue) {
 
 class PreviewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setTraceEcho(false);
-        dir = test::makeTempDir("vimo-preview");
-    }
+    void SetUp() override { dir = test::makeTempDir("vimo-preview"); }
     void TearDown() override {
-        setTraceEcho(true);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
@@ -79,6 +75,7 @@ protected:
         o.headless = true;
         o.profile = profile;
         o.documents = dir;
+        o.data = dir + "/data";
         std::string error;
         for (const auto& i : items) {
             PreviewItem item;

@@ -44,7 +44,7 @@ uint32_t channelDelta(uint32_t a, uint32_t b) {
 }
 
 TEST_F(GameOverTest, ThePhotoShowsTheWholeQuizScreenOnEveryDevice) {
-    for (const char* profile : {"phone", "tablet", "small"}) {
+    for (const char* profile : {"phone", "phone-tall", "tablet", "tablet-wide", "small"}) {
         SCOPED_TRACE(profile);
         TearDown();
         SetUp();
@@ -104,7 +104,8 @@ TEST_F(GameOverTest, ThePhotoShowsTheWholeQuizScreenOnEveryDevice) {
         ASSERT_NE(foto, nullptr);
         pressStage(centreOnStage(foto));
         ASSERT_TRUE(main->foto_container);
-        EXPECT_EQ(main->foto_container->currentFrame(), std::string(profile) == "tablet" ? 1 : 3);
+        const bool tablet = std::string(profile).rfind("tablet", 0) == 0;
+        EXPECT_EQ(main->foto_container->currentFrame(), tablet ? 1 : 3);
         EXPECT_EQ(main->getChildIndex(main->foto_container.get()), main->numChildren() - 1);
         rt.advance(0.35);
         EXPECT_EQ(main->foto_container->x(), main->xpos);

@@ -163,6 +163,7 @@ int soak(int games, uint64_t seed) {
         o.headless = true;
         o.profile = "phone";
         o.documents = docs;
+        o.data = docs + "/data";  // hundreds of scores, none in the player's leaderboard
         o.language = "de";
         o.seed = seed;
         App app(o);
