@@ -25,6 +25,7 @@
 #include "extensions/LocalRateBox.h"
 #include "extensions/Recorders.h"
 #include "extensions/ScoreStore.h"
+#include "game/Spiel.h"
 #include "platform/Config.h"
 #include "platform/TextField.h"
 #include "platform/headless/ScriptRunner.h"
@@ -73,7 +74,6 @@ Png readPng(const std::string& path) {
 class ServicesEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        setTraceEcho(false);
         dir = test::makeTempDir("vimo-e2e");
         data = dir + "/data";
         now = localTime(2024, 6, 5, 12);
@@ -85,7 +85,6 @@ protected:
         std::error_code ec;
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(dir, ec);
-        setTraceEcho(true);
     }
     // Recorders of these programs make up the whole PATH.
     void recordPrograms(const std::vector<std::string>& programs) {
@@ -132,14 +131,38 @@ protected:
     }
     // One more arrival at the title screen, by the info screen and back.
     void arriveAgain() { run("tap titel_screen.info_btn\nwait 1.2\ntap info_screen.back_btn\nwait 1.2\n"); }
-    // What the game-over screen does with the panel: show it and hand it the final score.
-    void gameOver(int score) {
-        Main& m = *app->main();
-        m.spiel_score = score;
-        if (score > m.best_score) m.best_score = score;
-        m.game_center->setVisible(true);
-        m.game_center->game_center_on(score);
+    Spiel* quiz() const { return dynamic_cast<Spiel*>(app->main()->spiel_screen.get()); }
+    // A game from the title, played by a player who knows the answers: `score` right verdicts
+    // by tap, then a wrong one. It ends on the game-over screen, which reports the score.
+    void playGame(int score) {
+        run("tap titel_screen.play_btn\nwait 1.2\ntap spiel_screen.startmeldung_mc\n");
+        playCards(score);
+    }
+    // The next game from the game-over screen, by a press on its overlay.
+    void playAgain(int score) {
+        run("wait 1.0\ntap spiel_screen.neustart_btn.frage_txt\n");
+        playCards(score);
+    }
+    void playCards(int score) {
+        for (int i = 0; i <= score; ++i) {
+            Spiel* s = quiz();
+            ASSERT_NE(s, nullptr);
+            for (int f = 0; f < 60 && !s->antwort_moeglich; ++f) run("wait 0.02\n");
+            ASSERT_TRUE(s->antwort_moeglich) << "card " << i;
+            ASSERT_TRUE(s->antwort_ist == "true" || s->antwort_ist == "false") << s->antwort_text;
+            const bool yes = (s->antwort_ist == "true") == (i < score);
+            run(yes ? "tap spiel_screen.wahr_btn\n" : "tap spiel_screen.falsch_btn\n");
+        }
         run("wait 0.1\n");
+        ASSERT_TRUE(quiz()->neustart_btn()->visible());
+        EXPECT_EQ(app->main()->spiel_score, score);
+    }
+    // From the game-over screen back to the title, which reports the last game's score too.
+    void backToTitle() { run("wait 1.0\ntap spiel_screen.neustart_btn.back_btn\nwait 1.2\n"); }
+    // The third title of a run asks for a rating; the player answers "later".
+    void laterToThePrompt() {
+        ASSERT_NE(prompt(), nullptr);
+        run("tap prompt.later_btn\nwait 0.1\n");
     }
     LeaderboardView* board() {
         auto* gc = dynamic_cast<LocalGameCenter*>(Extensions::current().gameCenter.get());
@@ -195,17 +218,21 @@ TEST_F(ServicesEndToEnd, SignInScoresAndTheLeaderboard) {
     ASSERT_NE(panel.sprach_mc(), nullptr);
     EXPECT_EQ(panel.sprach_mc()->currentFrame(), 1);
 
-    gameOver(7);
-    gameOver(12);
+    // Three games, the last in kids mode; each game over shows the panel and reports.
+    playGame(7);
+    EXPECT_TRUE(m.game_center->visible());
+    playAgain(12);
     m.kidsmode = 2;
-    gameOver(5);
-    m.kidsmode = 0;
+    playAgain(5);
     // The first title's sign-in reports this run's score so far: 0.
     using Rows = std::vector<std::pair<std::string, int>>;
     EXPECT_EQ(stored(), (Rows{{"vimo_highscore", 0}, {"vimo_highscore", 7}, {"vimo_highscore", 12},
                               {"vimo_kids_highscore", 5}}));
+    EXPECT_EQ(m.best_score, 12);
+    m.kidsmode = 0;
 
-    // The leaderboard of the mode, best first, the player's best highlighted; closed by its button.
+    // From the game-over screen: the leaderboard of the mode, best first, the player's best
+    // highlighted; closed by its button.
     run("tap game_center.highscore_btn\nwait 0.1\n");
     LeaderboardView* view = board();
     ASSERT_NE(view, nullptr);
@@ -223,9 +250,9 @@ TEST_F(ServicesEndToEnd, SignInScoresAndTheLeaderboard) {
     EXPECT_EQ(linesWith("view opened: leaderboardViewOpened"), 1);
     run("shot board.png\n");
 
-    // Presses on the view do not reach the title below.
-    run("tap titel_screen.share_btn\nwait 0.1\n");
-    EXPECT_FALSE(m.viral->visible());
+    // Presses on the view do not reach the game-over screen below (a press there restarts).
+    run("tap spiel_screen.neustart_btn.frage_txt\nwait 0.1\n");
+    EXPECT_TRUE(quiz()->neustart_btn()->visible());
     run("tap board.close_btn\nwait 0.1\n");
     EXPECT_EQ(board(), nullptr);
     EXPECT_EQ(linesWith("view closed: leaderboardViewClosed"), 1);
@@ -414,11 +441,16 @@ TEST_F(ServicesEndToEnd, WithoutXdgEmailTheGamePlaysAndSaysSoOnce) {
     arriveAgain();
     EXPECT_EQ(linesWith("xdg-email"), 1);
     EXPECT_TRUE(log.contains("GoViral: xdg-email is not installed, so sharing by mail is off"));
-    gameOver(3);
+    playGame(3);
+    backToTitle();
+    laterToThePrompt();
     run("tap titel_screen.share_btn\nwait 0.1\ntap viral.email\nwait 0.1\n");
     EXPECT_TRUE(log.contains("Email is not enabled on device."));
     EXPECT_TRUE(app->main()->viral->visible());
-    EXPECT_EQ(stored().size(), 3u);  // the sign-in's, the second title's and the game's
+    // The sign-in's, the second title's, the game's and the title's after it.
+    using Rows = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(stored(), (Rows{{"vimo_highscore", 0}, {"vimo_highscore", 0}, {"vimo_highscore", 3},
+                              {"vimo_highscore", 3}}));
 }
 
 // Bad input and faults of the score store: the game starts and plays every time, and the
@@ -475,7 +507,9 @@ TEST_F(ServicesEndToEnd, TheGameNeverStopsForItsScoreStore) {
         start("phone", "en", 200);
         run("wait 1.5\n");
         arriveAgain();
-        gameOver(4);
+        playGame(4);
+        backToTitle();
+        laterToThePrompt();
         arriveAgain();
         Main& m = *app->main();
         EXPECT_NE(m.titel_screen, nullptr);
