@@ -423,9 +423,9 @@ def photo_backdrop(w, h, ox, oy, cw, ch):
 def write_art():
     files = {
         "bg_tablet.svg": background(1000, 1700, 116, 338, 768, 1024, (384, 530), T["monster_y"]),
-        "bg_phone.svg": background(760, 1500, 110, 270, 540, 960, (270, 500), P["monster_y"]),
+        "bg_phone.svg": background(800, 1500, 110, 270, 540, 960, (270, 500), P["monster_y"]),
         "blinker_tablet.svg": blinker(1000, 1700, 116, 338, (384, 530)),
-        "blinker_phone.svg": blinker(760, 1500, 110, 270, (270, 500)),
+        "blinker_phone.svg": blinker(800, 1500, 110, 270, (270, 500)),
         "frage_panel.svg": question_panel(),
         "pill_score.svg": pill("#FF8CC6", PINK, star_icon(27, 24, 15)),
         "pill_best.svg": pill("#FFE98F", "#F29A1B", CROWN),
@@ -454,7 +454,7 @@ def write_art():
         "ende_falsch.svg": badge("#FF9DB2", "#E8305A", BADGE_CROSS),
         "ende_zeit.svg": badge("#8FF7FB", "#17A8C9", BADGE_CLOCK),
         "foto_tablet.svg": photo_backdrop(1000, 1700, 116, 338, 768, 1024),
-        "foto_phone.svg": photo_backdrop(760, 1500, 110, 270, 540, 960),
+        "foto_phone.svg": photo_backdrop(800, 1500, 110, 270, 540, 960),
     }
     for time_colour, (top, bottom) in TIME_COLOURS.items():
         files["zeit_%s_mitte.svg" % time_colour] = time_part("mid", top, bottom)
@@ -818,7 +818,7 @@ def lib_screen():
     out.append(symbol("vimo_fla.Blinker_iPad_67", 1, [shape("quiz/blinker_tablet.svg", x=-116, y=-338)], "new-theme flash, tablet"))
     out.append(symbol("vimo_fla.Blinker_iPhone_91", 1, [shape("quiz/blinker_phone.svg", x=-110, y=-270)], "new-theme flash, phone"))
     out.append(ende("tablet", "vimo_fla.Meldung_Ende_75", 384, 470, 1.0, (-116, -338, 1000, 1700)))
-    out.append(ende("phone", "vimo_fla.Meldung_EndeiPhone_94", 270, 432, 0.78, (-110, -270, 760, 1500)))
+    out.append(ende("phone", "vimo_fla.Meldung_EndeiPhone_94", 270, 432, 0.78, (-110, -270, 800, 1500)))
     shadow = ('<svg xmlns="http://www.w3.org/2000/svg" width="240" height="44" viewBox="0 0 240 44">'
               '<ellipse cx="120" cy="22" rx="112" ry="18" fill="#2B1A4A" fill-opacity="0.3"/></svg>')
 
