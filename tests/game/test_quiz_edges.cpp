@@ -44,8 +44,7 @@ TEST_F(QuizEdgeTest, APressCountsAsATapWhenItSlidesLessThanTwentyPixels) {
     for (const char* profile : {"tablet", "phone"})
         for (Case c : cases) {
             SCOPED_TRACE(std::string(profile) + " dx " + std::to_string(c.dx) + " dy " + std::to_string(c.dy));
-            TearDown();
-            SetUp();
+            newRun();
             Spiel* s = quizWith(wahreTiere(), profile);
             ASSERT_NE(s, nullptr);
             ASSERT_NE(waitForOpenCard(), nullptr);
@@ -79,8 +78,7 @@ TEST_F(QuizEdgeTest, ASwipeTravelsMoreThanFifteenPixelsAndTakesTheDirectionOfIts
     for (bool mirrored : {false, true})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (mirrored ? " mirrored" : ""));
-            TearDown();
-            SetUp();
+            newRun();
             startApp("tablet");
             main->swipe = mirrored;
             useCatalogue(test::catalogueXml(wahreTiere()));
@@ -102,8 +100,7 @@ TEST_F(QuizEdgeTest, VerdictsCountOnlyOnAnOpenCardAndOnlyOnce) {
     enum class When { PoppingUp, FlyingAway, Paused, PausedWhilePoppingUp, Twice };
     for (When when : {When::PoppingUp, When::FlyingAway, When::Paused, When::PausedWhilePoppingUp, When::Twice}) {
         SCOPED_TRACE(int(when));
-        TearDown();
-        SetUp();
+        newRun();
         Spiel* s = quizWith(wahreTiere());
         ASSERT_NE(s, nullptr);
         Point yes = centreIn(s->wahr_btn());
@@ -175,8 +172,7 @@ TEST_F(QuizEdgeTest, CardTimeAndTicksFollowTheCardAndKidsMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("card " + std::to_string(int(c.karte)) + " kids " + std::to_string(c.kids));
-        TearDown();
-        SetUp();
+        newRun();
         startApp("tablet");
         main->kidsmode = c.kids;
         useCatalogue(test::catalogueXml(wahreTiere()));
@@ -273,8 +269,7 @@ TEST_F(QuizEdgeTest, StatementSizeFontFrameAndCaseFollowLengthKindAndLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        TearDown();
-        SetUp();
+        newRun();
         startApp("tablet");
         setLanguage(c.sprache);
         main->schrift = c.schrift;
@@ -305,8 +300,7 @@ TEST_F(QuizEdgeTest, QuestionsTakeTheOneOrTheTwoLineField) {
 TEST_F(QuizEdgeTest, PauseJokerStopsTheClockAsksTheCardAgainAndIsUsedUp) {
     for (int sprache : {1, 2, 3, 4, 5, 6}) {
         SCOPED_TRACE(sprache);
-        TearDown();
-        SetUp();
+        newRun();
         startApp("phone");
         setLanguage(sprache);
         useCatalogue(test::catalogueXml(wahreTiere()));
@@ -382,8 +376,7 @@ TEST_F(QuizEdgeTest, ACardWhosePictureIsNoPictureKeepsItsLayoutAndItsClock) {
     for (Case c : {Case{"tablet", "Giraffe", false}, Case{"tablet", "Zahl_99", true}, Case{"phone", "Giraffe", false},
                    Case{"phone", "Zahl_99", true}, Case{"phone", "Antworten", false}}) {
         SCOPED_TRACE(std::string(c.profile) + " " + c.bild);
-        TearDown();
-        SetUp();
+        newRun();
         startApp(c.profile);
         useCatalogue(test::catalogueXml({themaAus("Passt das?", "", "Giraffe", "true", "Sonne"),
                                          themaAus("Passt das?", "", "Giraffe", "true", c.bild, "99")}));

@@ -46,8 +46,7 @@ uint32_t channelDelta(uint32_t a, uint32_t b) {
 TEST_F(GameOverTest, ThePhotoShowsTheWholeQuizScreenOnEveryDevice) {
     for (const char* profile : {"phone", "phone-tall", "tablet", "tablet-wide", "small"}) {
         SCOPED_TRACE(profile);
-        TearDown();
-        SetUp();
+        newRun();
         Spiel* s = quizWith(tiere(), profile);
         ASSERT_NE(s, nullptr);
         Renderer renderer(stage());
@@ -61,6 +60,7 @@ TEST_F(GameOverTest, ThePhotoShowsTheWholeQuizScreenOnEveryDevice) {
             uint32_t before;
         };
         std::vector<Sample> grid;
+        int backdrop = 0;
         const Rectangle monster = s->monster_mc()->getBounds(s), bar = s->zeitanzeige()->getBounds(s);
         for (int gy = 1; gy < 12; ++gy)
             for (int gx = 1; gx < 8; ++gx) {
@@ -71,10 +71,14 @@ TEST_F(GameOverTest, ThePhotoShowsTheWholeQuizScreenOnEveryDevice) {
                 if (local.x < 0 || local.y < 0) continue;
                 if (monster.contains(local.x, local.y) || bar.contains(local.x, local.y)) continue;
                 uint32_t c = renderer.pixelAt(int(px.x), int(px.y));
-                if ((c & 0xFFFFFF) == 0) continue;  // no screen here, only the backdrop
+                if ((c & 0xFFFFFF) == 0) {  // no screen here, only the backdrop
+                    ++backdrop;
+                    continue;
+                }
                 grid.push_back({px, local, c});
             }
         ASSERT_GE(grid.size(), 20u);
+        EXPECT_EQ(backdrop, 0) << "the quiz screen leaves part of the device screen dark";
         rt.advance(0.2);
         ASSERT_TRUE(s->neustart_btn()->visible());
         ASSERT_TRUE(main->bmd);
@@ -183,8 +187,7 @@ TEST_F(GameOverTest, MonsterAndMarkerPointAtTheSideOfTheRightAnswer) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        newRun();
         startApp("tablet");
         main->swipe = c.mirrored;
         useCatalogue(test::catalogueXml(tiere(c.verdict > 0 ? "false" : "true")));
@@ -244,8 +247,7 @@ TEST_F(GameOverTest, TitlePanelFaceAndMusicOfTheGameOverScreen) {
                           {"desktop", 2, "GAME OVER", 4, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(c.sprache));
-        TearDown();
-        SetUp();
+        newRun();
         startApp(c.profile);
         setLanguage(c.sprache);
         useCatalogue(test::catalogueXml(tiere()));

@@ -48,8 +48,7 @@ TEST_F(QuizPlayTest, TenCorrectVerdictsByTapAndSwipeAcrossAThemeChange) {
     };
     for (Run run : {Run{"phone", false}, Run{"tablet", false}, Run{"phone", true}, Run{"tablet", true}}) {
         SCOPED_TRACE(std::string(run.profile) + (run.mirrored ? " mirrored" : ""));
-        TearDown();
-        SetUp();
+        newRun();
         startApp(run.profile, 11);
         main->swipe = run.mirrored;
         main->swipe_einstellungen();
@@ -199,8 +198,7 @@ std::string expectedWrong(const Catalogue& cat, const Catalogue::Entry& e, bool 
 TEST_F(QuizPlayTest, WrongYesAndNoOnEveryKindOfCardExplainTheRightAnswer) {
     for (const char* profile : {"phone", "tablet"}) {
         SCOPED_TRACE(profile);
-        TearDown();
-        SetUp();
+        newRun();
         startApp(profile, 5);
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
@@ -304,8 +302,7 @@ TEST_F(QuizPlayTest, TimeOutRestartOnlyAfterASecondAndTheSavedBestScore) {
 TEST_F(QuizPlayTest, BackMidGameSavesNothingAndBackOnGameOverLeadsToTheTitle) {
     for (bool onGameOver : {false, true}) {
         SCOPED_TRACE(onGameOver ? "game over" : "mid-game");
-        TearDown();
-        SetUp();
+        newRun();
         startApp("phone", 4);
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);

@@ -255,8 +255,7 @@ TEST_F(BadFileTest, EveryBadFileHasItsOutcome) {
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        newRun();
         LogCapture caseLog;
         c.plant();
         if (c.reloadsLibrary) {

@@ -67,8 +67,7 @@ TEST_F(InfoTest, LayoutAndScrollerPerDevice) {
     for (Case c : {Case{"phone", 3, 0, 270, 765, true}, Case{"phone-tall", 3, 0, 270, 780, true},
                    Case{"desktop", 1, 113, 288, 740, false}, Case{"tablet-wide", 1, 113, 288, 780, false}}) {
         SCOPED_TRACE(c.profile);
-        TearDown();
-        SetUp();
+        newRun();
         useProfile(c.profile);
         Info& info = openInfo();
         EXPECT_EQ(info.currentFrame(), c.frame);
@@ -164,8 +163,7 @@ TEST_F(InfoTest, LanguageButtonsSaveReloadAndRebuild) {
                    Case{"schweden_btn", 5, 5, "fragen_sv.xml"}, Case{"franz_btn", 6, 6, "fragen_fr.xml"},
                    Case{"deutsch_btn", 1, 2, "fragen_de.xml"}}) {
         SCOPED_TRACE(c.button);
-        TearDown();
-        SetUp();
+        newRun();
         Info& info = openInfo();
         std::weak_ptr<MovieClip> old = main->info_screen;
         info.start_y = info.end_y = 0;
@@ -366,8 +364,7 @@ TEST_F(InfoTest, ALanguageFingerTapRebuildsTheScreenFromInsideTheScroller) {
     // The screen goes away inside the scroller's own release handling; nothing may dangle.
     for (bool releaseOutside : {false, true}) {
         SCOPED_TRACE(releaseOutside ? "released outside the window" : "released on the button");
-        TearDown();
-        SetUp();
+        newRun();
         Info& info = openInfo();
         MovieClip* english = info.page("english_btn");
         ASSERT_NE(english, nullptr);

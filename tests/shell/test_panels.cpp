@@ -107,8 +107,7 @@ TEST_F(PanelTest, FirstTitleConnectsAndReportsOnlyAfterSignIn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report.category);
-        TearDown();
-        SetUp();
+        newRun();
         writeRecord(2, c.kids, c.brain, 42);
         GameCenterExample& panel = panelOverLiveTitle();
         EXPECT_TRUE(panel.visible());
@@ -148,8 +147,7 @@ TEST_F(PanelTest, FailedSignInAndTheTitleReachedAgain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sprache);
-        TearDown();
-        SetUp();
+        newRun();
         writeRecord(c.sprache, 0, false, 5);
         GameCenterExample& panel = panelOverLiveTitle();
         auto status = [&] { return text(c.cyrillicField ? panel.fin_cyr_txt() : panel.fin_txt()); };
@@ -221,11 +219,10 @@ TEST_F(PanelTest, RatingPromptTextsAndConditions) {
         {6, "Please rate vimo!", "Rate now!!", "Nope!"},
         {2, "Ist vimo! toll?", "Ja, ich liebe vimo!!", "Nein, es gibt es Grund zur Verdrossenheit!"},
     };
-    Config::global().set("store_id", "123456789");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sprache);
-        TearDown();
-        SetUp();
+        newRun();
+        Config::global().set("store_id", "123456789");  // the configuration belongs to the run
         writeRecord(c.sprache, 0, false, 0);
         Main& m = start();
         const RateBox::Settings& s = prompt->settings;

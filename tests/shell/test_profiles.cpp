@@ -56,8 +56,7 @@ protected:
 TEST_F(ProfileTest, EveryButtonOfTitleShareAndInfoLiesOnTheDeviceScreen) {
     for (const DeviceProfile& profile : DeviceProfile::all()) {
         SCOPED_TRACE(profile.name);
-        TearDown();
-        SetUp();
+        newRun();
         useProfile(profile.name);
         Main& m = start();
         rt.advance(1.0);

@@ -44,8 +44,7 @@ TEST_F(SettingsTest, StoredRecordsAreReadAndCompleted) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
+        newRun();
         writeSettings(c.stored);
         Main& m = start();
         EXPECT_EQ(m.best_score, c.best);
@@ -92,8 +91,7 @@ TEST_F(SettingsTest, BrokenFilesFallBackToDefaultsAndStartupGoesOn) {
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
-        TearDown();
-        SetUp();
+        newRun();
         writeRawSettings(bytes);
         Main& m = start();
         EXPECT_EQ(m.best_score, 0);
@@ -149,8 +147,7 @@ TEST_F(SettingsTest, SystemLanguageOfANewRecord) {
                                                  {"en", 1}, {"pt", 1}, {"de_DE", 1}};
     for (const auto& [lang, nr] : cases) {
         SCOPED_TRACE(lang);
-        TearDown();
-        SetUp();
+        newRun();
         Capabilities::setLanguageOverride(std::string(lang));
         Main& m = start();
         EXPECT_EQ(m.sprache_nr, nr);

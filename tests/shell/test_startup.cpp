@@ -27,8 +27,7 @@ struct Layout {
 TEST_F(StartupTest, FirstRunReachesTheTitleScreen) {
     for (Layout l : {Layout{"phone", 3, 1.425, 0}, Layout{"tablet", 1, 1.0, 0}}) {
         SCOPED_TRACE(l.profile);
-        TearDown();
-        SetUp();
+        newRun();
         useProfile(l.profile);
         Main& m = start();
         rt.advance(1.0);
@@ -151,8 +150,7 @@ TEST_F(StartupTest, DeviceDetection) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.os) + " " + std::to_string(int(c.w)));
-        TearDown();
-        SetUp();
+        newRun();
         rt.stage().setScaleMode(StageScaleMode::SHOW_ALL);
         Capabilities::setOs(c.os);
         Capabilities::setScreenResolution(c.w, c.h);

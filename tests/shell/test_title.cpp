@@ -64,8 +64,7 @@ TEST_F(TitleTest, EveryButtonClicksBeforeItActs) {
                            {"play_btn", false}, {"info_btn", false}, {"share_btn", false}};
     for (Press p : cases) {
         SCOPED_TRACE(std::string(p.button) + (p.effects ? " effects on" : " effects off"));
-        TearDown();
-        SetUp();
+        newRun();
         Titel* titel = liveTitle();
         ASSERT_NE(titel, nullptr);
         Main& m = *main;
@@ -136,8 +135,7 @@ TEST_F(TitleTest, EveryButtonClicksBeforeItActs) {
 TEST_F(TitleTest, InfoButtonWithAndWithoutAnInfoScreen) {
     for (bool infoExists : {false, true}) {
         SCOPED_TRACE(infoExists ? "stub info screen" : "no info screen");
-        TearDown();
-        SetUp();
+        newRun();
         ScopedAppClass info("Info", infoExists ? stubOf("info") : nullptr);
         Titel* titel = liveTitle();
         ASSERT_NE(titel, nullptr);
@@ -199,8 +197,7 @@ TEST_F(TitleTest, BestScoreAndCaptionsOfTheVisit) {
     };
     for (Case c : {Case{"phone", 42, 5, 3}, Case{"tablet", 7, 6, 1}}) {
         SCOPED_TRACE(c.profile);
-        TearDown();
-        SetUp();
+        newRun();
         useProfile(c.profile);
         Value rec = Value::object();
         rec.set("spiel_score", Value::integer(c.best));

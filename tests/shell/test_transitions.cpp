@@ -149,8 +149,7 @@ TEST_F(TransitionTest, GameServicePanelIsHiddenAtOnceOnlyForTheInfoScreen) {
     };
     for (Case c : {Case{"spiel", "Spiel", false}, Case{"info", "Info", true}}) {
         SCOPED_TRACE(c.id);
-        TearDown();
-        SetUp();
+        newRun();
         ScopedAppClass screen(c.cls, stubOf(c.id));
         Main& m = start();
         rt.advance(1.0);
@@ -177,8 +176,7 @@ TEST_F(TransitionTest, LoadingClipKeepsStagePixelsOnEveryDevice) {
     };
     for (Case c : {Case{"phone", 0}, Case{"tablet-wide", 38}}) {
         SCOPED_TRACE(c.profile);
-        TearDown();
-        SetUp();
+        newRun();
         useProfile(c.profile);
         Main& m = start();
         rt.advance(1.0);
