@@ -1,11 +1,13 @@
 // The explanation table (tests/game/explanation_forms.tsv, printed by tools/explanations.py
 // from the packaged catalogues: one card per sentence form and card truth) against the
-// game itself: each German row's card is asked in a running game, the game ends as the
-// row says, and the restart overlay must show the row's text exactly.
+// game itself: in each explained language, each row's card is asked in a running game, the
+// game ends as the row says, and the restart overlay must show the row's text exactly, on
+// the frame of the language and the reason.
 #include <fstream>
 #include <sstream>
 
 #include "QuizFixture.h"
+#include "shell/Sprache.h"
 
 namespace vimo {
 namespace {
@@ -86,18 +88,28 @@ protected:
     }
 };
 
-TEST_F(ExplanationFormsTest, EveryGermanFormAsTheGameWritesIt) {
-    std::vector<FormRow> german;
+struct Sprachwahl {
+    const char* code;
+    int sprache;
+};
+void PrintTo(const Sprachwahl& s, std::ostream* os) { *os << s.code; }
+
+class ExplanationFormsOfLanguage : public ExplanationFormsTest, public ::testing::WithParamInterface<Sprachwahl> {};
+
+TEST_P(ExplanationFormsOfLanguage, EveryFormAsTheGameWritesIt) {
+    const auto [code, sprache] = GetParam();
+    std::vector<FormRow> mine;
     for (const FormRow& r : readForms())
-        if (r.lang == "de") german.push_back(r);  // the other languages' sections are still empty
-    ASSERT_FALSE(german.empty());
+        if (r.lang == code) mine.push_back(r);
+    ASSERT_FALSE(mine.empty());
 
     startApp("phone");
-    ASSERT_EQ(main->land_name, "de");
+    setLanguage(sprache);
+    ASSERT_EQ(main->land_name, code);
     Spiel* s = enterQuiz();
     ASSERT_NE(s, nullptr);
     startGame();
-    for (const FormRow& row : german) {
+    for (const FormRow& row : mine) {
         SCOPED_TRACE(row.form + ", theme " + std::to_string(row.theme) + " card " + std::to_string(row.card) + ", " +
                      row.ending);
         ASSERT_NE(askCard(row), nullptr);
@@ -105,11 +117,18 @@ TEST_F(ExplanationFormsTest, EveryGermanFormAsTheGameWritesIt) {
         endAs(row);
         ASSERT_TRUE(waitForGameOver());
         // A wrong verdict ends at once; a time-out only when the card's time is up.
-        EXPECT_EQ(s->but_wertung.empty(), row.ending == "timeout");
+        const bool zeitAus = row.ending == "timeout";
+        EXPECT_EQ(s->but_wertung.empty(), zeitAus);
+        EXPECT_EQ(s->neustart_btn()->currentFrame(), *Sprache::restartFrame(sprache, zeitAus));
         EXPECT_EQ(s->neustart_btn()->child<TextField>("frage_txt")->text(), row.text);
         restart();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Explained, ExplanationFormsOfLanguage,
+                         ::testing::Values(Sprachwahl{"de", 2}, Sprachwahl{"en", 1}, Sprachwahl{"ru", 3},
+                                           Sprachwahl{"tr", 4}),
+                         [](const ::testing::TestParamInfo<Sprachwahl>& info) { return std::string(info.param.code); });
 
 } // namespace
 } // namespace vimo
