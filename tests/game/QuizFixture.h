@@ -25,7 +25,7 @@ class Catalogue {
 public:
     struct Entry {
         int thema = 0, id = 0;
-        std::string frage, beg, text, flag, bild, artikel, zahl;
+        std::string frage, beg, text, flag, bild, artikel, zahl, en;
     };
     explicit Catalogue(const std::string& xml) {
         XmlParseResult parsed = XmlDocument::parse(xml);
@@ -44,6 +44,7 @@ public:
                 e.bild = p.attribute("bild_name").value_or("");
                 e.artikel = p.attribute("artikel").value_or("");
                 e.zahl = p.attribute("zahl_name").value_or("");
+                e.en = p.attribute("en_name").value_or("");
                 entries_.push_back(e);
             }
         }

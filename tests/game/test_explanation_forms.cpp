@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "QuizFixture.h"
+#include "game/Erklaerung.h"
+#include "platform/render/Renderer.h"
 #include "shell/Sprache.h"
 
 namespace vimo {
@@ -122,6 +124,77 @@ TEST_P(ExplanationFormsOfLanguage, EveryFormAsTheGameWritesIt) {
         EXPECT_EQ(s->neustart_btn()->currentFrame(), *Sprache::restartFrame(sprache, zeitAus));
         EXPECT_EQ(s->neustart_btn()->child<TextField>("frage_txt")->text(), row.text);
         restart();
+    }
+}
+
+// Every explanation of the packaged catalogue, as the game's own sections write it, fits the
+// overlay's text field on the phone and the tablet: nothing is clipped at its bottom. The
+// tallest (and longest) one is then played in a running game (with VIMO_DUMP set, its screen is saved).
+TEST_P(ExplanationFormsOfLanguage, EveryExplanationOfTheCatalogueFitsTheOverlay) {
+    const auto [code, sprache] = GetParam();
+    const test::Catalogue cat = test::Catalogue::load(code);
+    ASSERT_FALSE(cat.entries().empty());
+    bool first = true;
+    for (const char* profile : {"phone", "tablet"}) {
+        SCOPED_TRACE(profile);
+        if (!first) newRun();
+        first = false;
+        startApp(profile);
+        setLanguage(sprache);
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        MovieClip* overlay = s->neustart_btn();
+
+        FormRow tallest;
+        double tallestHeight = 0;
+        for (const test::Catalogue::Entry& k : cat.entries())
+            for (bool zeitAus : {true, false}) {
+                Spielende e;
+                e.texte = [&cat](const std::string& key) { return cat.texte(key); };
+                e.zeit_aus = zeitAus;
+                e.karte_wahr = k.flag == "true";
+                // a wrong verdict says the opposite of the card
+                e.but_wertung = zeitAus ? "" : cat.texte(e.karte_wahr ? "ist_falsch" : "ist_richtig");
+                e.ergebniss = zeitAus ? "" : cat.texte(e.karte_wahr ? "aber_doch" : "aber_nicht");
+                e.ja_gesagt = e.but_wertung != cat.texte("ist_falsch");
+                e.art = kartenart(k.bild);
+                e.antwort_text = k.text;
+                e.artikel_ist = k.artikel;
+                e.bild_ist = k.bild;
+                e.fragen_txt = k.frage;
+                e.beg = k.beg;
+                e.zahl_name = k.zahl;
+                e.en_name = k.en;
+                e.thema_dran = k.thema;
+                const std::string text = erklaere(erklaerungFuer(sprache), e);
+                overlay->gotoAndStop(*Sprache::restartFrame(sprache, zeitAus));
+                TextField* field = overlay->child<TextField>("frage_txt");
+                ASSERT_NE(field, nullptr);
+                field->setText(text);
+                // the field insets its text by two pixels on every side
+                EXPECT_LE(field->textHeight() + 4, field->boxHeight()) << text;
+                EXPECT_LE(field->textWidth() + 4, field->boxWidth()) << text;
+                // the tallest, and of those the longest
+                const double h = field->textHeight();
+                if (h > tallestHeight || (h == tallestHeight && text.size() > tallest.text.size())) {
+                    tallestHeight = h;
+                    tallest = {code, "", zeitAus ? "timeout" : e.karte_wahr ? "wrong_no" : "wrong_yes", text, k.thema,
+                               k.id};
+                }
+            }
+        ASSERT_FALSE(tallest.text.empty());
+
+        startGame();
+        ASSERT_NE(askCard(tallest), nullptr);
+        endAs(tallest);
+        ASSERT_TRUE(waitForGameOver());
+        EXPECT_EQ(overlay->child<TextField>("frage_txt")->text(), tallest.text);
+        rt.advance(1.5);  // the monster's face is back, the restart armed
+        if (const char* dump = std::getenv("VIMO_DUMP")) {
+            Renderer renderer(stage());
+            renderer.render();
+            renderer.savePng(std::string(dump) + "/longest-" + code + "-" + profile + ".png");
+        }
     }
 }
 
