@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "SpielendeFixture.h"
 #include "game/Erklaerung.h"
 #include "shell/Sprache.h"
 
@@ -26,37 +27,17 @@ const Texte kTexteRu = {{"ist_richtig", "'ДА'"},  {"ist_falsch", "'НЕТ'"}, 
 const Texte kTexteTr = {{"ist_richtig", "'EVET'"}, {"ist_falsch", "'HAYIR'"},     {"aber_nicht", "değil"},
                         {"aber_doch", "öyle"},     {"stimmt_doch", "'YANLIŞ'"}, {"passt_nicht", "'DOĞRU'"}};
 
-enum class Ende { ZeitAus, FalschesJa, FalschesNein };
+using test::Ende;
+using test::Karte;
 
-// A card as the quiz screen knows it when the game ends on it.
-struct Karte {
-    std::string text, bild = "", beg = "", artikel = "", zahl = "", en = "";
-    int thema = 7;
-    std::string frage = "";
-};
-
-// The game's end on a card, with what the quiz screen would hand to the explanation.
+// The game's end on a card, with the interface texts of a language.
 Spielende endeIn(const Texte& texte, Ende wie, bool wahr, const Karte& k) {
-    Spielende e;
-    e.texte = [&texte](const std::string& key) {
-        auto it = texte.find(key);
-        return it == texte.end() ? std::string() : it->second;
-    };
-    e.zeit_aus = wie == Ende::ZeitAus;
-    e.but_wertung = wie == Ende::ZeitAus ? "" : e.texte(wie == Ende::FalschesJa ? "ist_richtig" : "ist_falsch");
-    e.ergebniss = wie == Ende::FalschesJa ? e.texte("aber_nicht") : wie == Ende::FalschesNein ? e.texte("aber_doch") : "";
-    e.ja_gesagt = e.but_wertung != e.texte("ist_falsch");
-    e.art = kartenart(k.bild);
-    e.karte_wahr = wahr;
-    e.antwort_text = k.text;
-    e.bild_ist = k.bild;
-    e.beg = k.beg;
-    e.fragen_txt = k.frage;
-    e.artikel_ist = k.artikel;
-    e.zahl_name = k.zahl;
-    e.en_name = k.en;
-    e.thema_dran = k.thema;
-    return e;
+    return test::spielende(
+        [&texte](const std::string& key) {
+            auto it = texte.find(key);
+            return it == texte.end() ? std::string() : it->second;
+        },
+        wie, wahr, k);
 }
 
 Spielende ende(Ende wie, bool wahr, const std::string& text, const std::string& bild = "",

@@ -4,12 +4,13 @@
 // reason with the whole explanation. The catalogue is the test's own (one theme, five equal
 // cards) with the packaged catalogue's interface texts.
 #include "QuizFixture.h"
+#include "SpielendeFixture.h"
 #include "shell/Sprache.h"
 
 namespace vimo {
 namespace {
 
-enum class Ende { FalschesJa, FalschesNein, ZeitAus };
+using test::Ende;
 
 struct Fall {
     const char* name;

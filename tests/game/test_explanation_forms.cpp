@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "QuizFixture.h"
+#include "SpielendeFixture.h"
 #include "game/Erklaerung.h"
 #include "platform/render/Renderer.h"
 #include "shell/Sprache.h"
@@ -149,23 +150,12 @@ TEST_P(ExplanationFormsOfLanguage, EveryExplanationOfTheCatalogueFitsTheOverlay)
         double tallestHeight = 0;
         for (const test::Catalogue::Entry& k : cat.entries())
             for (bool zeitAus : {true, false}) {
-                Spielende e;
-                e.texte = [&cat](const std::string& key) { return cat.texte(key); };
-                e.zeit_aus = zeitAus;
-                e.karte_wahr = k.flag == "true";
+                const bool wahr = k.flag == "true";
                 // a wrong verdict says the opposite of the card
-                e.but_wertung = zeitAus ? "" : cat.texte(e.karte_wahr ? "ist_falsch" : "ist_richtig");
-                e.ergebniss = zeitAus ? "" : cat.texte(e.karte_wahr ? "aber_doch" : "aber_nicht");
-                e.ja_gesagt = e.but_wertung != cat.texte("ist_falsch");
-                e.art = kartenart(k.bild);
-                e.antwort_text = k.text;
-                e.artikel_ist = k.artikel;
-                e.bild_ist = k.bild;
-                e.fragen_txt = k.frage;
-                e.beg = k.beg;
-                e.zahl_name = k.zahl;
-                e.en_name = k.en;
-                e.thema_dran = k.thema;
+                const test::Ende wie = zeitAus ? test::Ende::ZeitAus : wahr ? test::Ende::FalschesNein : test::Ende::FalschesJa;
+                Spielende e = test::spielende([&cat](const std::string& key) { return cat.texte(key); }, wie, wahr,
+                                              {.text = k.text, .bild = k.bild, .beg = k.beg, .artikel = k.artikel,
+                                               .zahl = k.zahl, .en = k.en, .thema = k.thema, .frage = k.frage});
                 const std::string text = erklaere(erklaerungFuer(sprache), e);
                 overlay->gotoAndStop(*Sprache::restartFrame(sprache, zeitAus));
                 TextField* field = overlay->child<TextField>("frage_txt");
