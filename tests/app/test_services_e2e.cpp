@@ -220,21 +220,23 @@ TEST_F(ServicesEndToEnd, SignInScoresAndTheLeaderboard) {
     ASSERT_NE(panel.sprach_mc(), nullptr);
     EXPECT_EQ(panel.sprach_mc()->currentFrame(), 1);
 
-    // Three games, the last in kids mode; each game over shows the panel and reports.
+    // Three games, the last in kids mode; each game over shows the panel and reports, and so
+    // does the title between the first two, with the last game's score.
     playGame(7);
     EXPECT_TRUE(m.game_center->visible());
-    playAgain(12);
+    backToTitle();
+    playGame(12);
     m.kidsmode = 2;
     playAgain(5);
     // The first title's sign-in reports this run's score so far: 0.
     using Rows = std::vector<std::pair<std::string, int>>;
-    EXPECT_EQ(stored(), (Rows{{"vimo_highscore", 0}, {"vimo_highscore", 7}, {"vimo_highscore", 12},
-                              {"vimo_kids_highscore", 5}}));
+    EXPECT_EQ(stored(), (Rows{{"vimo_highscore", 0}, {"vimo_highscore", 7}, {"vimo_highscore", 7},
+                              {"vimo_highscore", 12}, {"vimo_kids_highscore", 5}}));
     EXPECT_EQ(m.best_score, 12);
     m.kidsmode = 0;
 
     // From the game-over screen: the leaderboard of the mode, best first, the player's best
-    // highlighted; closed by its button.
+    // highlighted, the title's resubmission of the 7 not an entry of its own; closed by its button.
     run("tap game_center.highscore_btn\nwait 0.1\n");
     LeaderboardView* view = board();
     ASSERT_NE(view, nullptr);
@@ -602,6 +604,10 @@ TEST_F(ServicesEndToEnd, TwoRunningGamesLoseNoReport) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
     EXPECT_EQ(stored().size(), size_t(2 * kVisits));
+    // All of them the same player's 0 before any game: one entry on the leaderboard.
+    auto standing = ScoreStore(data).standing("vimo_highscore", "", INT64_MIN, LeaderboardView::kRows);
+    ASSERT_TRUE(standing);
+    EXPECT_EQ(standing->top.size(), 1u);
 }
 
 } // namespace
