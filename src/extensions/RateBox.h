@@ -37,8 +37,8 @@ public:
     int launches = 0, events = 0;
     std::string debugName() const override { return "RateBox"; }
 
-    // The screen or panel that the next requests are made for; a view they open waits for
-    // nobody and shows only while it is still there (see Asker). nullptr: always shown.
+    // The screen or panel that the next requests are made for: a view they open shows only
+    // while it is still there (see Asker). nullptr: always shown.
     void askFrom(const DisplayObject* asker) { asker_ = Asker(asker); }
 
 protected:
