@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "extensions/Asker.h"
 #include "platform/EventDispatcher.h"
 
 namespace vimo {
@@ -88,9 +89,14 @@ public:
     virtual bool isPlayerUnderage() { return false; }
     std::string debugName() const override { return "GameCenter"; }
 
+    // The screen or panel that the next requests are made for: a view they open shows only
+    // while it is still there (see Asker). nullptr: always shown.
+    void askFrom(const DisplayObject* asker) { asker_ = Asker(asker); }
+
 protected:
     // Called by create() with the stage the service draws its views on.
     virtual void created(Stage* stage) { (void)stage; }
+    Asker asker_;
 };
 
 } // namespace vimo

@@ -15,6 +15,7 @@
 #include "platform/Runtime.h"
 #include "platform/files/WriteAll.h"
 #include "platform/net/PercentEncoding.h"
+#include "platform/system/Clipboard.h"
 #include "platform/system/Navigate.h"
 #include "platform/system/Process.h"
 
@@ -148,6 +149,11 @@ bool GoViral::copyToClipboard(const std::string& text) {
         if (!programs.available(t->program)) continue;
         if (!programs.launch(t->argv, text)) continue;
         trace(std::string("GoViral: the message is on the clipboard (") + t->program + ")");
+        return true;
+    }
+    // The window serves it while the game runs; a program above keeps it after the game ends.
+    if (WindowClipboard::setText(text)) {
+        trace("GoViral: the message is on the clipboard (the game's window)");
         return true;
     }
     trace("GoViral: no clipboard program (xclip, xsel or wl-copy) could take the message");

@@ -113,6 +113,7 @@ void LocalGameCenter::showLeaderboardForCategory(const std::string& category, co
     std::string scope = timeScope == GCTimeScope::WEEK || timeScope == GCTimeScope::ALL_TIME ? timeScope
                                                                                                : GCTimeScope::TODAY;
     std::weak_ptr<LocalGameCenter> weak = self();
+    viewAsker_ = asker_;
     view_ = std::make_shared<LeaderboardView>(
         category, Extensions::current().languageNow(), scope,
         [weak, category](const std::string& s) {
@@ -142,6 +143,12 @@ void LocalGameCenter::showStanding(const std::string& board, const std::string& 
     if (!view_ || view_->board() != board) return;
     view_->setStanding(scope, standing, now);
     if (view_->shown() || !stage_) return;
+    if (!viewAsker_.present()) {
+        // The player left the screen before the scores came: nothing opens over what is there now.
+        trace("Game service: the leaderboard's screen is gone; not shown");
+        view_.reset();
+        return;
+    }
     view_->showOn(*stage_);
     GameCenterEvent e(GameCenterEvent::LEADERBOARD_VIEW_OPENED);
     dispatchEvent(e);

@@ -51,6 +51,7 @@ private:
     bool signingIn_ = false;
     Stage* stage_ = nullptr;
     std::shared_ptr<LeaderboardView> view_;
+    Asker viewAsker_;  // who asked for the view
 };
 
 } // namespace vimo

@@ -81,13 +81,15 @@ void LocalRateBox::update(Counts add, Counts set, bool mayAsk) {
         if (mayAsk) ask();
         return;
     }
-    Extensions::current().database().post([weak = self(), add, set, mayAsk](ScoreStore& store) -> ScoreDatabase::Reply {
+    Extensions::current().database().post([weak = self(), add, set, mayAsk, asker = asker_](ScoreStore& store)
+                                               -> ScoreDatabase::Reply {
         auto counts = store.updateCounts(add, set);
-        return [weak, add, set, mayAsk, counts] {
+        return [weak, add, set, mayAsk, asker, counts] {
             auto box = weak.lock();
             if (!box) return;
             box->received(counts, add, set);
-            if (mayAsk) box->ask();
+            // The event stays counted: when the player has moved on, the next one asks.
+            if (mayAsk && asker.present()) box->ask();
         };
     });
 }

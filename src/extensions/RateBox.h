@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "extensions/Asker.h"
 #include "platform/EventDispatcher.h"
 
 namespace vimo {
@@ -36,9 +37,14 @@ public:
     int launches = 0, events = 0;
     std::string debugName() const override { return "RateBox"; }
 
+    // The screen or panel that the next requests are made for: a view they open shows only
+    // while it is still there (see Asker). nullptr: always shown.
+    void askFrom(const DisplayObject* asker) { asker_ = Asker(asker); }
+
 protected:
     // After create() has set the settings.
     virtual void created() {}
+    Asker asker_;
 };
 
 } // namespace vimo

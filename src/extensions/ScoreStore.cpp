@@ -34,8 +34,8 @@ CREATE INDEX IF NOT EXISTS scores_by_player ON scores(board, player_id, score DE
 CREATE TABLE IF NOT EXISTS counts(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 )";
 
-// Version 2: `repeats_at` marks a resubmission (see ScoreStore::report) with the time of the
-// report it repeats; the reports already stored are marked as they would have been.
+// Version 2: `repeats_at` marks a report that repeats the player's last score on the board with
+// the time of that report; the reports already stored are marked as they would have been.
 constexpr const char* kRepeatsColumn = "ALTER TABLE scores ADD COLUMN repeats_at INTEGER";
 constexpr const char* kMarkRepeats = R"(
 CREATE INDEX IF NOT EXISTS scores_by_report ON scores(board, player_id, id);
@@ -62,20 +62,30 @@ enum Statement {
     kStatementCount
 };
 
-const char* const kSql[kStatementCount] = {
+// A list names each score of a player once per board and scope, at its first report in the
+// scope: the titles report the last or the best score again, and a repeat is no new entry.
+// `s` is the row in question; ?1 the board, ?2 the start of the scope.
+const std::string kFirstOfItsKind =
+    " AND NOT EXISTS (SELECT 1 FROM scores AS p WHERE p.board = ?1 AND p.player_id = s.player_id "
+    "AND p.score = s.score AND p.reported_at >= ?2 "
+    "AND (p.reported_at < s.reported_at OR (p.reported_at = s.reported_at AND p.id < s.id)))";
+
+const std::string kSql[kStatementCount] = {
     "BEGIN IMMEDIATE",
     "BEGIN",
     "COMMIT",
     "ROLLBACK",
+    // repeats_at is no longer read here; it is kept up to date for builds that list by it.
     "INSERT INTO scores(board, player_id, player_name, score, context, reported_at, repeats_at) "
     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, (SELECT CASE WHEN score = ?4 THEN reported_at END FROM scores "
     "WHERE board = ?1 AND player_id = ?2 ORDER BY id DESC LIMIT 1))",
+    "SELECT id, player_id, player_name, score, reported_at FROM scores AS s WHERE board = ?1 AND reported_at >= ?2" +
+        kFirstOfItsKind + " ORDER BY score DESC, reported_at, id LIMIT ?3",
+    // The best is the first report of its score in the scope, so it is one of the listed kind.
     "SELECT id, player_id, player_name, score, reported_at FROM scores WHERE board = ?1 AND reported_at >= ?2 "
-    "AND (repeats_at IS NULL OR repeats_at < ?2) ORDER BY score DESC, reported_at, id LIMIT ?3",
-    "SELECT id, player_id, player_name, score, reported_at FROM scores WHERE board = ?1 AND player_id = ?2 "
-    "AND reported_at >= ?3 AND (repeats_at IS NULL OR repeats_at < ?3) ORDER BY score DESC, reported_at, id LIMIT 1",
-    "SELECT COUNT(*) FROM scores WHERE board = ?1 AND reported_at >= ?2 AND (repeats_at IS NULL OR repeats_at < ?2) "
-    "AND (score > ?3 OR (score = ?3 AND (reported_at < ?4 OR (reported_at = ?4 AND id < ?5))))",
+    "AND player_id = ?3 ORDER BY score DESC, reported_at, id LIMIT 1",
+    "SELECT COUNT(*) FROM scores AS s WHERE board = ?1 AND reported_at >= ?2" + kFirstOfItsKind +
+        " AND (score > ?3 OR (score = ?3 AND (reported_at < ?4 OR (reported_at = ?4 AND id < ?5))))",
     "SELECT COUNT(*) FROM scores WHERE board = ?1",
     "INSERT INTO counts(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = value + excluded.value",
     "INSERT INTO counts(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = excluded.value",
@@ -293,10 +303,10 @@ int ScoreStore::busyHandler(void* self, int attempts) {
     return store->cancelled_ ? 0 : 1;
 }
 
-sqlite3_stmt* ScoreStore::statement(int index, const char* sql) {
+sqlite3_stmt* ScoreStore::statement(int index, const std::string& sql) {
     if (statements_.empty()) statements_.assign(kStatementCount, nullptr);
     sqlite3_stmt*& s = statements_[static_cast<size_t>(index)];
-    if (!s && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) s = nullptr;
+    if (!s && sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) s = nullptr;
     if (s) sqlite3_clear_bindings(s);
     return s;
 }
@@ -372,8 +382,8 @@ std::optional<Standing> ScoreStore::standing(const std::string& board, const std
         if (rc != SQLITE_DONE) return rc;
 
         bindText(own, 1, board);
-        bindText(own, 2, playerId);
-        sqlite3_bind_int64(own, 3, since);
+        sqlite3_bind_int64(own, 2, since);
+        bindText(own, 3, playerId);
         rc = sqlite3_step(own);
         if (rc == SQLITE_ROW) out.own = readRow(own);
         sqlite3_reset(own);

@@ -60,12 +60,12 @@ public:
     // Things worth a log line that happened on the way (a file moved aside); taken once.
     std::vector<std::string> takeNotes();
 
-    // Stores every report. One that repeats the score of the player's last report on the board
-    // is a resubmission (the game reports its last score again on every title): kept, but no
-    // entry of its own, so two games in a row with the same score list as one. A list that
-    // starts after the repeated report shows the first resubmission in it instead.
+    // Stores every report, also those that repeat a score: the game reports its last or best
+    // score again on every title.
     bool report(const ScoreEntry& entry);
-    // The entries of a board reported since a moment, resubmissions left out.
+    // The entries of a board reported since a moment: each score of a player once, at its first
+    // report in the scope, so a title's resubmission is no entry of its own. A list that starts
+    // after a repeated report shows the first repeat in it instead.
     std::optional<Standing> standing(const std::string& board, const std::string& playerId, int64_t since,
                                      int limit);
     // Every report stored for a board, resubmissions too.
@@ -92,7 +92,7 @@ private:
     // Runs `body` in an immediate transaction; a damaged file is replaced and `body` tried once more.
     template <class F>
     bool write(const std::string& what, F&& body);
-    sqlite3_stmt* statement(int index, const char* sql);
+    sqlite3_stmt* statement(int index, const std::string& sql);
     static int busyHandler(void* self, int attempts);
 
     std::string folder_, path_;

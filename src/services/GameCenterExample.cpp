@@ -182,7 +182,9 @@ void GameCenterExample::showLeaderboard(MouseEvent& e) {
 void GameCenterExample::highscore_hin() {
     if (!checkAuthentication()) return;
     LEADERBOARD_ID = modeLeaderboard();
-    GameCenter::gameCenter()->showLeaderboardForCategory(LEADERBOARD_ID, GCTimeScope::TODAY);
+    GameCenter* kit = GameCenter::gameCenter();
+    kit->askFrom(this);  // hidden by the next screen, the view does not open over it
+    kit->showLeaderboardForCategory(LEADERBOARD_ID, GCTimeScope::TODAY);
 }
 
 void GameCenterExample::onAuthSucceeded(Event&) {

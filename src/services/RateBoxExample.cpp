@@ -78,7 +78,10 @@ void RateBoxExample::menue() {
 }
 
 void RateBoxExample::incrementEventCounter() {
-    if (RateBox* box = RateBox::rateBox()) box->incrementEventCount();
+    if (RateBox* box = RateBox::rateBox()) {
+        box->askFrom(main_class.titel_screen.get());  // no prompt once the player has left the title
+        box->incrementEventCount();
+    }
     log("incremented event count.");
 }
 

@@ -1,6 +1,7 @@
 // The game service, sharing and the rating prompt end to end: the real application, headless,
 // in fresh documents, data and pictures folders, with xdg-open, xdg-email and the clipboard
 // replaced by recorders on the PATH.
+#include <SDL.h>
 #include <cairo.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -261,12 +262,45 @@ TEST_F(ServicesEndToEnd, SignInScoresAndTheLeaderboard) {
     EXPECT_EQ(board(), nullptr);
     EXPECT_EQ(linesWith("view closed: leaderboardViewClosed"), 1);
 
-    // And by Escape.
-    run("tap game_center.highscore_btn\nwait 0.1\n");
+    // And by Escape; the caption beside the button opens it as well.
+    run("tap game_center.sprach_mc\nwait 0.1\n");
     ASSERT_NE(board(), nullptr);
     run("key escape\nwait 0.1\n");
     EXPECT_EQ(board(), nullptr);
     EXPECT_EQ(linesWith("view closed: leaderboardViewClosed"), 2);
+}
+
+// The whole pill of the signed-in panel is the leaderboard button, its caption and both ends
+// included, on both layouts; on the title the other buttons stay as they were.
+TEST_F(ServicesEndToEnd, TheWholePanelPillOpensTheLeaderboard) {
+    for (const char* profile : {"phone", "tablet"}) {
+        SCOPED_TRACE(profile);
+        start(profile, "tr");
+        run("wait 1.5\n");
+        GameCenterExample& panel = *app->main()->game_center;
+        ASSERT_EQ(panel.currentLabel(), std::string(profile) == "phone" ? "iphone" : "ipad");
+        ASSERT_NE(panel.sprach_mc(), nullptr);
+        Rectangle caption = panel.sprach_mc()->getBounds(&app->runtime().stage());
+        Rectangle face = panel.highscore_btn()->child<MovieClip>("info_btn")->getBounds(&app->runtime().stage());
+        const double y = caption.y + caption.height / 2;
+        auto at = [this](double x, double y) {
+            Point p = app->runtime().stage().stageToScreen({x, y});
+            return std::to_string(p.x) + " " + std::to_string(p.y);
+        };
+        for (const std::string& where : {std::string("game_center.sprach_mc"), at(caption.x + caption.width, y),
+                                         at(face.x + face.width + 4, y), at(caption.x + caption.width + 8, y)}) {
+            SCOPED_TRACE(where);
+            const int shown = linesWith("Showleaderboard TUT");
+            run("tap " + where + "\nwait 0.1\n");
+            EXPECT_EQ(linesWith("Showleaderboard TUT"), shown + 1);
+            ASSERT_NE(board(), nullptr);
+            run("key escape\nwait 0.1\n");
+            EXPECT_EQ(board(), nullptr);
+        }
+        // Above the pill is the title's own: its share button still opens the share menu.
+        run("tap titel_screen.share_btn\nwait 0.2\n");
+        EXPECT_TRUE(app->main()->viral->visible());
+    }
 }
 
 TEST_F(ServicesEndToEnd, EveryShareButtonStartsTheRightProgram) {
@@ -504,6 +538,32 @@ TEST_F(ServicesEndToEnd, WithoutXdgEmailTheGamePlaysAndSaysSoOnce) {
     using Rows = std::vector<std::pair<std::string, int>>;
     EXPECT_EQ(stored(), (Rows{{"vimo_highscore", 0}, {"vimo_highscore", 0}, {"vimo_highscore", 3},
                               {"vimo_highscore", 3}}));
+}
+
+// Without xclip, xsel or wl-copy the share message goes to the clipboard of the game's window;
+// a headless run has no window and says so in the log.
+TEST_F(ServicesEndToEnd, WithoutAClipboardProgramTheWindowTakesTheMessage) {
+    recordPrograms({"xdg-open", "xdg-email"});
+    start("phone", "en");
+    run("wait 1.5\n");
+    app->main()->best_score = 42;
+    const std::string message =
+        "Hi,\ntry to beat my score: 42!! Available @AppStore: " + Config::global().get("store_short_link");
+    run("tap titel_screen.share_btn\nwait 0.1\ntap viral.whatsapp\nwait 0.1\n");
+    EXPECT_EQ(linesWith("GoViral: no clipboard program (xclip, xsel or wl-copy) could take the message"), 1);
+    EXPECT_EQ(linesWith("(the game's window)"), 0);
+
+    // A window's video system (SDL's, on its driver without a screen).
+    test::ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    run("tap viral.telegram\nwait 0.1\n");
+    char* clip = SDL_GetClipboardText();
+    EXPECT_EQ(std::string(clip ? clip : ""), message);
+    SDL_free(clip);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(linesWith("GoViral: the message is on the clipboard (the game's window)"), 1);
+    EXPECT_EQ(linesWith("no clipboard program"), 1);
+    EXPECT_EQ(linesWith("Generic share with image completed: shared"), 1);
 }
 
 // Bad input and faults of the score store: the game starts and plays every time, and the

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "ForeignLock.h"
 #include "extensions/Extensions.h"
 #include "extensions/LeaderboardView.h"
 #include "extensions/LocalGameCenter.h"
 #include "extensions/LocalPlayer.h"
 #include "extensions/LocalRateBox.h"
 #include "extensions/ScoreStore.h"
+#include "extensions/ScoreDatabase.h"
+#include "platform/Sprite.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
 #include "shell/ShellFixture.h"
@@ -50,6 +53,7 @@ protected:
         GameCenter::install(gc);
         GameCenter::create(&stage());
         gc->authenticateLocalUser(false);
+        Extensions::current().database().waitIdle();
         rt.tick();
         EXPECT_TRUE(gc->isUserAuthenticated());
         return gc;
@@ -287,6 +291,63 @@ TEST_F(LocalKitsTest, PromptCountsLastFromRunToRun) {
     ASSERT_NE(box->prompt(), nullptr);
     EXPECT_EQ(text(box->prompt(), "title_txt"), "Please rate vimo!");
     EXPECT_EQ(stage().getChildAt(stage().numChildren() - 1), box->prompt());
+}
+
+// The answer comes after the player has left the screen that asked (another game held the
+// file): nothing opens over what is there now, and the next asking works as before.
+TEST_F(LocalKitsTest, ViewsOpenOnlyWhileTheirScreenIsThere) {
+    Extensions::current().waitForWork = false;  // as in the window: frames go on while the store waits
+    auto screen = std::make_shared<Sprite>();
+    stage().addChild(screen);
+    auto box = std::make_shared<LocalRateBox>();
+    RateBox::install(box);
+    RateBox::create(promptSettings());
+    box->askFrom(screen.get());
+    for (int i = 0; i < 2; ++i) box->incrementEventCount();
+    Extensions::current().database().waitIdle();
+    rt.tick();
+    ASSERT_EQ(box->state().events, 2);
+    {
+        test::ForeignLock lock(Extensions::current().database().path());
+        ASSERT_TRUE(lock.held());
+        box->incrementEventCount();  // the third: due, once the store answers
+        rt.advance(0.5);
+        EXPECT_EQ(box->prompt(), nullptr);
+        stage().removeChild(screen.get());  // a game starts
+    }
+    Extensions::current().database().waitIdle();
+    rt.tick();
+    EXPECT_EQ(box->state().events, 3);
+    EXPECT_EQ(box->prompt(), nullptr);
+
+    auto next = std::make_shared<Sprite>();  // the next title
+    stage().addChild(next);
+    box->askFrom(next.get());
+    box->incrementEventCount();
+    Extensions::current().database().waitIdle();
+    rt.tick();
+    EXPECT_NE(box->prompt(), nullptr);
+    box->prompt()->hide();
+
+    // The leaderboard: its panel hidden (a new game) before the scores come.
+    auto gc = signedInService();
+    listen(*gc, {GameCenterEvent::LEADERBOARD_VIEW_OPENED});
+    auto panel = std::make_shared<Sprite>();
+    next->addChild(panel);
+    gc->askFrom(panel.get());
+    gc->showLeaderboardForCategory("vimo_highscore", GCTimeScope::TODAY);
+    panel->setVisible(false);
+    Extensions::current().database().waitIdle();
+    rt.tick();
+    EXPECT_EQ(gc->view(), nullptr);
+    EXPECT_TRUE(heard.empty());
+    panel->setVisible(true);
+    gc->showLeaderboardForCategory("vimo_highscore", GCTimeScope::TODAY);
+    Extensions::current().database().waitIdle();
+    rt.tick();
+    ASSERT_NE(gc->view(), nullptr);
+    EXPECT_TRUE(gc->view()->shown());
+    EXPECT_EQ(heard, (std::vector<std::string>{"leaderboardViewOpened"}));
 }
 
 TEST_F(LocalKitsTest, WithoutAStoreThePromptCountsForTheRun) {

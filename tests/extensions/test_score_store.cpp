@@ -79,9 +79,10 @@ TEST_F(ScoreStoreTest, StandingsRankBestFirstAndFindTheOwnBest) {
     EXPECT_EQ(store.count("vimo_brain_highscore"), 1);
 }
 
-TEST_F(ScoreStoreTest, AReportRepeatingThePlayersLastScoreIsNoNewEntry) {
+TEST_F(ScoreStoreTest, AReportRepeatingAScoreOfThePlayerIsNoNewEntry) {
     const char* const hs = "vimo_highscore";
     const char* const brain = "vimo_brain_highscore";
+    const char* const kids = "vimo_kids_highscore";
     constexpr int64_t kToday = 100 * 24 * 3600, kYesterday = kToday - 3600;
     struct Case {
         const char* name;
@@ -98,8 +99,11 @@ TEST_F(ScoreStoreTest, AReportRepeatingThePlayersLastScoreIsNoNewEntry) {
         {"the titles around one game", {a(0, 1), a(5, 2), a(5, 3), a(5, 4)}, hs, INT64_MIN, {{"A", 5, 2}, {"A", 0, 1}}, 1},
         {"zero before any game, then a game ending at zero", {a(0, 1), a(0, 2), a(0, 3)}, hs, INT64_MIN,
          {{"A", 0, 1}}, 1},
-        {"alternating scores", {a(5, 1), a(3, 2), a(5, 3), a(3, 4)}, hs, INT64_MIN,
-         {{"A", 5, 1}, {"A", 5, 3}, {"A", 3, 2}, {"A", 3, 4}}, 1},
+        {"alternating scores list each score once", {a(5, 1), a(3, 2), a(5, 3), a(3, 4)}, hs, INT64_MIN,
+         {{"A", 5, 1}, {"A", 3, 2}}, 1},
+        {"kids mode: the best again on every title, games between",
+         {a(12, 1, kids), a(3, 2, kids), a(12, 3, kids), a(4, 4, kids), a(12, 5, kids)}, kids, INT64_MIN,
+         {{"A", 12, 1}, {"A", 4, 4}, {"A", 3, 2}}, 1},
         {"another player between", {a(5, 1), entry(hs, "B", 5, 2), a(5, 3)}, hs, INT64_MIN,
          {{"A", 5, 1}, {"B", 5, 2}}, 1},
         {"another board between", {a(5, 1), a(5, 2, brain), a(5, 3)}, hs, INT64_MIN, {{"A", 5, 1}}, 1},
@@ -118,7 +122,8 @@ TEST_F(ScoreStoreTest, AReportRepeatingThePlayersLastScoreIsNoNewEntry) {
         fs::remove_all(folder());
         ScoreStore store(folder());
         for (const ScoreEntry& e : c.reports) ASSERT_TRUE(store.report(e)) << store.error();
-        EXPECT_EQ(store.count(hs) + store.count(brain), static_cast<int64_t>(c.reports.size()));  // all kept
+        EXPECT_EQ(store.count(hs) + store.count(brain) + store.count(kids),
+                  static_cast<int64_t>(c.reports.size()));  // all kept
 
         auto s = store.standing(c.board, "A", c.since, 10);
         ASSERT_TRUE(s && s->own);
