@@ -194,7 +194,7 @@ TEST_F(GameOverTest, MonsterAndMarkerPointAtTheSideOfTheRightAnswer) {
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         startGame();
-        Antworten* open = waitForOpenCard();
+        CardRef open = waitForOpenCard();
         ASSERT_NE(open, nullptr);
         std::shared_ptr<Antworten> card = s->antwort_mc;  // held to look at it after its removal
         // The photo with the markers the code set, against one drawn with neither.
@@ -309,7 +309,7 @@ TEST_F(GameOverTest, ARestartBeforeTheFaceReturnsKeepsTheGameOverFace) {
 TEST_F(GameOverTest, IdleMouthWaitsTwoToSixSecondsBetweenAnimations) {
     Spiel* s = quizWith(tiere());
     ASSERT_NE(s, nullptr);
-    Antworten* card = waitForOpenCard();
+    CardRef card = waitForOpenCard();
     // Pause the clock on the next card, so the mouth can be watched for a while.
     tapLocal(centreIn(s->wahr_btn()));
     card = waitForOpenCard(card);

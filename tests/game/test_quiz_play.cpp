@@ -27,8 +27,8 @@ protected:
     int shownBest() { return std::stoi(spiel()->best_txt()->text()); }
     int savedBest() { return readSettings().get("spiel_score").toInt(); }
     // Plays correct verdicts by tap until the open card is of the wanted kind.
-    Antworten* playUntil(Kartenart art) {
-        Antworten* card = waitForOpenCard();
+    CardRef playUntil(Kartenart art) {
+        CardRef card = waitForOpenCard();
         for (int i = 0; card && i < 200; ++i) {
             if (kartenart(knownCard(de).bild) == art) return card;
             judge(true, Hand::Tap);
@@ -64,18 +64,18 @@ TEST_F(QuizPlayTest, TenCorrectVerdictsByTapAndSwipeAcrossAThemeChange) {
         EXPECT_EQ(sound->playCount("sound_button"), 1);
 
         bool swipedLeft = false, swipedRight = false;
-        const Antworten* before = nullptr;
+        CardRef before;
         for (int i = 0; i < 10; ++i) {
             SCOPED_TRACE("verdict " + std::to_string(i + 1));
             // The card pops up from nothing to its scale in 0.3 s, the clock running from its start.
-            Antworten* card = openCardClip();
+            CardRef card = openCard();
             for (int f = 0; f < 60 && (!card || card == before); ++f) {
                 rt.tick();
-                card = openCardClip();
+                card = openCard();
             }
             ASSERT_TRUE(card && card != before);
             const double born = clock().now();
-            Antworten* open = waitForOpenCard(before);
+            CardRef open = waitForOpenCard(before);
             ASSERT_EQ(open, card);
             EXPECT_NEAR(clock().now() - born, 0.3, 1.5 / 60);
             const double dauer = i == 5 ? 4 : 3;  // the first card of a new theme has a second more
@@ -126,7 +126,7 @@ TEST_F(QuizPlayTest, ThemeChangeFlashesTintsAndGivesTheFirstCardASecondMore) {
     Spiel* s = enterQuiz();
     ASSERT_NE(s, nullptr);
     startGame();
-    Antworten* card = waitForOpenCard();
+    CardRef card = waitForOpenCard();
     const std::string frage = shownQuestion();
     for (int i = 0; i < 5; ++i) {
         ASSERT_NE(card, nullptr);
@@ -137,7 +137,7 @@ TEST_F(QuizPlayTest, ThemeChangeFlashesTintsAndGivesTheFirstCardASecondMore) {
     }
     // The fifth verdict's card flies 0.3 s; then the next theme comes at once.
     rt.advance(0.3 + 1.0 / 60);
-    Antworten* first = openCardClip();
+    CardRef first = openCard();
     ASSERT_NE(first, card);
     EXPECT_NE(shownQuestion(), frage);
     auto names = sound->playedNames();
@@ -207,7 +207,7 @@ TEST_F(QuizPlayTest, WrongYesAndNoOnEveryKindOfCardExplainTheRightAnswer) {
             for (bool saidYes : {true, false}) {
                 SCOPED_TRACE(std::string(saidYes ? "wrong yes" : "wrong no") + " on kind " + std::to_string(int(art)));
                 // The wanted kind of card with the flag that makes the verdict wrong.
-                Antworten* card = playUntil(art);
+                CardRef card = playUntil(art);
                 for (int i = 0; card && (knownCard(de).flag == "true") == saidYes && i < 100; ++i) {
                     judge(true, Hand::Tap);
                     card = waitForOpenCard(card);
@@ -240,7 +240,7 @@ TEST_F(QuizPlayTest, TimeOutRestartOnlyAfterASecondAndTheSavedBestScore) {
     ASSERT_NE(s, nullptr);
     startGame();
     // Three correct cards, then the time runs out on the fourth.
-    Antworten* card = waitForOpenCard();
+    CardRef card = waitForOpenCard();
     for (int i = 0; i < 3; ++i) {
         judge(true, i == 1 ? Hand::Swipe : Hand::Tap);
         card = waitForOpenCard(card);
@@ -307,7 +307,7 @@ TEST_F(QuizPlayTest, BackMidGameSavesNothingAndBackOnGameOverLeadsToTheTitle) {
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         startGame();
-        Antworten* card = waitForOpenCard();
+        CardRef card = waitForOpenCard();
         for (int i = 0; i < 2; ++i) {
             judge(true, Hand::Tap);
             card = waitForOpenCard(card);
