@@ -5,6 +5,7 @@
 
 #include "QuizFixture.h"
 #include "platform/Clock.h"
+#include "platform/render/Renderer.h"
 #include "services/GameCenterExample.h"
 
 namespace vimo {
@@ -118,6 +119,65 @@ TEST_F(QuizPlayTest, TenCorrectVerdictsByTapAndSwipeAcrossAThemeChange) {
         EXPECT_TRUE(swipedRight);
         EXPECT_EQ(main->spiel_score, 10);
         EXPECT_EQ(savedBest(), 0);  // saved at game over only
+    }
+}
+
+// A picture card stands 80 lower than the others, just above the monster: it hides no part of
+// the monster, horns included, on the phone and the tablet layout.
+TEST_F(QuizPlayTest, APictureCardLeavesTheMonsterWhole) {
+    struct Seen {
+        int pixels = 0;
+        int top = -1;  // the monster's first screen row
+    };
+    for (const char* profile : {"phone", "tablet"}) {
+        SCOPED_TRACE(profile);
+        newRun();
+        startApp(profile);
+        useCatalogue(test::catalogueXml({test::themaAus("Passt das Bild?", "", "Sonne", "true", "Sonne")}));
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        startGame();
+        CardRef card = waitForOpenCard();
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(card->y(), s->ypos + 80);
+        Renderer renderer(stage());
+        MovieClip* monster = s->monster_mc();
+        // The monster's pixels: those that change clearly when it is hidden (the clock stands).
+        auto differs = [](uint32_t a, uint32_t b) {
+            for (int shift : {0, 8, 16})
+                if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 40) return true;
+            return false;
+        };
+        auto seen = [&] {
+            const Rectangle b = monster->getBounds(&stage());
+            const Point a = stage().stageToScreen({b.x, b.y}), z = stage().stageToScreen({b.right(), b.bottom()});
+            const int x0 = std::max(0, int(a.x)), y0 = std::max(0, int(a.y));
+            const int x1 = std::min(renderer.width(), int(z.x) + 1), y1 = std::min(renderer.height(), int(z.y) + 1);
+            renderer.render();
+            renderer.render();  // the second frame, as every frame after it looks
+            std::vector<uint32_t> with;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) with.push_back(renderer.pixelAt(x, y));
+            monster->setVisible(false);
+            renderer.render();
+            monster->setVisible(true);
+            Seen r;
+            size_t i = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x, ++i)
+                    if (differs(with[i], renderer.pixelAt(x, y))) {
+                        ++r.pixels;
+                        if (r.top < 0) r.top = y;
+                    }
+            return r;
+        };
+        const Seen underCard = seen();
+        card->setVisible(false);
+        const Seen alone = seen();
+        ASSERT_GT(alone.pixels, 1000);
+        // The horn tips show, and all but a few pixels darkened by the card's soft shadow.
+        EXPECT_EQ(underCard.top, alone.top);
+        EXPECT_GE(underCard.pixels, alone.pixels * 99 / 100);
     }
 }
 
