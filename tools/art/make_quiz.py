@@ -370,14 +370,13 @@ def swipe_hand():
     """A pointing hand under a double arrow: 260 x 140, centre (130, 70)."""
     defs = vgrad("arrow", "#FF8CC6", PINK) + "\n" + vgrad("skin", "#FFFFFF", "#F0E4FF")
     arrow_path = ("M18,34 L58,8 L58,24 L202,24 L202,8 L242,34 L202,60 L202,44 L58,44 L58,60 Z")
-    hand = HAND
     body = ('<path d="%s" fill="%s" fill-opacity="0.3" transform="translate(0,5)"/>'
             '<path d="%s" fill="url(#arrow)" stroke="%s" stroke-width="4" stroke-linejoin="round"/>'
             '<path d="M70,30 L190,30" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="4" stroke-linecap="round"/>'
             '<path d="%s" fill="url(#skin)" stroke="%s" stroke-width="4" stroke-linejoin="round"/>'
             '<path d="%s" stroke="%s" stroke-width="3" stroke-linecap="round"/>'
             '<path d="M104,62 A16,16 0 0 1 134,60" fill="none" stroke="%s" stroke-width="3" stroke-opacity="0.5" stroke-dasharray="4 5"/>'
-            % (arrow_path, NAVY, arrow_path, NAVY, hand, NAVY, HAND_KNUCKLES, NAVY, PINK))
+            % (arrow_path, NAVY, arrow_path, NAVY, HAND, NAVY, HAND_KNUCKLES, NAVY, PINK))
     return svg(260, 140, body, defs)
 
 
@@ -784,15 +783,15 @@ def lib_start():
     return out
 
 
-def ende(layout_name, sym, cx, cy, s, bleed, bar_bottom):
+def ende(layout_name, sym, cx, cy, s, bleed, press_top):
     """Restart overlay: the tablet design around (384, 470), placed at (cx, cy) scaled s.
-    Its press area is the whole screen but the top bar (down to bar_bottom): the pause button
-    there keeps its own press, which does nothing once the game is over."""
+    Its press area is the whole screen but the top bar (canvas y 0 to press_top): the pause
+    button there keeps its own press, which does nothing once the game is over."""
     def P_(x, y):
         return cx + (x - 384) * s, cy + (y - 470) * s
-    bx, by, bw, bh = bleed
-    kids = [inline(transparent_rect(bw, -by), x=bx, y=by),
-            inline(transparent_rect(bw, by + bh - bar_bottom), x=bx, y=bar_bottom)]
+    left, top, width, height = bleed
+    kids = [inline(transparent_rect(width, -top), x=left, y=top),
+            inline(transparent_rect(width, top + height - press_top), x=left, y=press_top)]
     x, y = P_(384, 470)
     kids.append(centred("quiz/ende_karte.svg", 680, 550, 340, 271, x=x, y=y, scale=s))
     # header: a pictogram on frame 1, a badge and words on 2-8
