@@ -135,6 +135,9 @@ inline TestThema themaAus(const std::string& frage, const std::string& beg, cons
 
 class QuizTest : public ShellTest {
 protected:
+    // A card as the tests hold it.
+    using CardRef = std::shared_ptr<Antworten>;
+
     // The app on `profile`, at the title screen, with the random generator at `seed`.
     void startApp(const std::string& profile, uint64_t seed = 7) {
         useProfile(profile);
@@ -252,6 +255,13 @@ protected:
     Antworten* openCardClip() const {
         return spiel() ? dynamic_cast<Antworten*>(spiel()->getChildByName("antwort_mc")) : nullptr;
     }
+    // The card on the screen, held: compare cards by these, so a freed card's address can never
+    // be mistaken for the next card.
+    CardRef openCard() const {
+        Spiel* s = spiel();
+        if (!s || !s->antwort_mc || openCardClip() != s->antwort_mc.get()) return nullptr;
+        return s->antwort_mc;
+    }
     std::string shownQuestion() const {
         std::string one = spiel()->fragenText("fragen_1_txt")->text();
         return one.empty() ? spiel()->fragenText("fragen_2_txt")->text() : one;
@@ -295,9 +305,11 @@ protected:
         }
     }
     // Waits (at most a second) until a card other than `before` stands popped up in its place.
-    Antworten* waitForOpenCard(const Antworten* before = nullptr) {
+    // Cards are told apart by owner, never by address: the game frees a card just before it
+    // builds the next, which may then sit at the same address. Holding `before` keeps it alive.
+    CardRef waitForOpenCard(const CardRef& before = nullptr) {
         for (int i = 0; i < 60; ++i) {
-            Antworten* c = openCardClip();
+            CardRef c = openCard();
             if (c && c != before && c->scaleX() == spiel()->scale && c->x() == spiel()->mitte) return c;
             rt.tick();
         }

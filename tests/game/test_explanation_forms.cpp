@@ -64,9 +64,9 @@ class ExplanationFormsTest : public test::QuizTest {
 protected:
     // The row's card asked next in the running game, as its shuffle would have drawn it; the
     // card that stood there goes without its clock, as under the pause joker.
-    Antworten* askCard(const FormRow& row) {
+    CardRef askCard(const FormRow& row) {
         Spiel* s = spiel();
-        Antworten* before = waitForOpenCard();
+        CardRef before = waitForOpenCard();
         TweenMax::killTweensOf(s->zeitanzeige());
         TweenMax::killTweensOf(bind(s, &Spiel::sound_toc));
         s->thema_dran = row.theme;

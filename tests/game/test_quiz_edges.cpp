@@ -115,7 +115,7 @@ TEST_F(QuizEdgeTest, VerdictsCountOnlyOnAnOpenCardAndOnlyOnce) {
             break;
         case When::FlyingAway:
         case When::Twice: {
-            Antworten* card = waitForOpenCard();
+            CardRef card = waitForOpenCard();
             tapLocal(yes);
             EXPECT_EQ(main->spiel_score, 1);
             if (when == When::FlyingAway) rt.advance(0.1);
@@ -178,7 +178,7 @@ TEST_F(QuizEdgeTest, CardTimeAndTicksFollowTheCardAndKidsMode) {
         useCatalogue(test::catalogueXml(wahreTiere()));
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
-        Antworten* card = nullptr;
+        CardRef card;
         double born = 0;
         if (c.karte == Karte::ErsteNachThemenwechsel) {
             startGame();
@@ -187,14 +187,14 @@ TEST_F(QuizEdgeTest, CardTimeAndTicksFollowTheCardAndKidsMode) {
                 tapLocal(centreIn(s->wahr_btn()));
                 if (i < 4) card = waitForOpenCard(card);
             }
-            while (openCardClip() == card) rt.tick();
+            while (openCard() == card) rt.tick();
         } else if (c.karte == Karte::NachPause) {
             startGame();
             card = waitForOpenCard();
             tapLocal(centreIn(s->pause_btn()));
             rt.advance(1.0);
             tapLocal(centreIn(s->pause_btn()));
-            ASSERT_NE(openCardClip(), card);
+            ASSERT_NE(openCard(), card);
         } else {
             startGame();
         }
@@ -307,7 +307,7 @@ TEST_F(QuizEdgeTest, PauseJokerStopsTheClockAsksTheCardAgainAndIsUsedUp) {
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         startGame();
-        Antworten* card = waitForOpenCard();
+        CardRef card = waitForOpenCard();
         MovieClip* pause = s->pause_btn();
         EXPECT_EQ(pause->currentFrame(), 1);
         rt.advance(1.2);
@@ -329,7 +329,7 @@ TEST_F(QuizEdgeTest, PauseJokerStopsTheClockAsksTheCardAgainAndIsUsedUp) {
         tapLocal(centreIn(pause));
         EXPECT_EQ(pause->currentFrame(), 3);
         EXPECT_EQ(s->fragenText("pause_txt")->text(), "");
-        Antworten* again = openCardClip();
+        CardRef again = openCard();
         ASSERT_NE(again, card);
         EXPECT_LT(again->scaleX(), 0.1);  // the press asked it; one frame passed until the release
         EXPECT_LT(s->zeitanzeige()->currentFrame(), 10);
@@ -337,7 +337,7 @@ TEST_F(QuizEdgeTest, PauseJokerStopsTheClockAsksTheCardAgainAndIsUsedUp) {
         // Used up: a third press does nothing.
         tapLocal(centreIn(pause));
         EXPECT_EQ(pause->currentFrame(), 3);
-        EXPECT_EQ(openCardClip(), again);
+        EXPECT_EQ(openCard(), again);
         rt.advance(3.1);
         EXPECT_TRUE(s->neustart_btn()->visible());
         EXPECT_EQ(pause->currentFrame(), 3);
@@ -355,12 +355,12 @@ TEST_F(QuizEdgeTest, PauseJokerStopsTheClockAsksTheCardAgainAndIsUsedUp) {
 TEST_F(QuizEdgeTest, PauseDuringTheFlyAwayLetsTheNextCardComeWithItsClock) {
     Spiel* s = quizWith(wahreTiere());
     ASSERT_NE(s, nullptr);
-    Antworten* card = waitForOpenCard();
+    CardRef card = waitForOpenCard();
     tapLocal(centreIn(s->wahr_btn()));
     rt.advance(0.1);
     tapLocal(centreIn(s->pause_btn()));
     EXPECT_EQ(s->pause_btn()->currentFrame(), 2);
-    Antworten* next = waitForOpenCard(card);
+    CardRef next = waitForOpenCard(card);
     ASSERT_NE(next, nullptr);
     EXPECT_NE(s->fragenText("pause_txt")->text(), "");
     rt.advance(3.0);
@@ -385,7 +385,7 @@ TEST_F(QuizEdgeTest, ACardWhosePictureIsNoPictureKeepsItsLayoutAndItsClock) {
         LogCapture log;
         startGame();
         // Play the first theme through, so the second's first card also gets the white flash.
-        Antworten* card = waitForOpenCard();
+        CardRef card = waitForOpenCard();
         for (int i = 0; i < 5 && card && card->getChildByName("bild"); ++i) {
             tapLocal(centreIn(s->wahr_btn()));
             card = waitForOpenCard(card);
@@ -418,7 +418,7 @@ TEST_F(QuizEdgeTest, FewerThanFiveCardsGiveAnEmptyCardOnWhichEveryVerdictIsWrong
     TestThema kurz{"Ist es ein Tier?", "ein Tier ist", {TestKarte{"Hund"}, TestKarte{"Katze"}, TestKarte{"Maus"}}};
     Spiel* s = quizWith({kurz});
     ASSERT_NE(s, nullptr);
-    Antworten* card = waitForOpenCard();
+    CardRef card = waitForOpenCard();
     for (int i = 0; i < 3; ++i) {
         tapLocal(centreIn(s->wahr_btn()));
         card = waitForOpenCard(card);
@@ -438,7 +438,7 @@ TEST_F(QuizEdgeTest, ThemesComeAgainInTheSameOrderAfterTheLast) {
     std::vector<int> order = s->themen_mix_arr;
     ASSERT_EQ(order.size(), 3u);
     std::vector<int> seen;
-    Antworten* card = waitForOpenCard();
+    CardRef card = waitForOpenCard();
     for (int i = 0; i < 5 * 4 && card; ++i) {
         if (i % 5 == 0) seen.push_back(s->thema_dran);
         tapLocal(centreIn(s->wahr_btn()));

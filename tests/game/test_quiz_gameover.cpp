@@ -1,5 +1,6 @@
 // The game-over screen and the photo of it: what the snapshot holds, how the photo panel
 // shows it on every device, the monster's reaction, the title and the overlay per language.
+#include <algorithm>
 #include <cmath>
 
 #include "QuizFixture.h"
@@ -194,7 +195,7 @@ TEST_F(GameOverTest, MonsterAndMarkerPointAtTheSideOfTheRightAnswer) {
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         startGame();
-        Antworten* open = waitForOpenCard();
+        CardRef open = waitForOpenCard();
         ASSERT_NE(open, nullptr);
         std::shared_ptr<Antworten> card = s->antwort_mc;  // held to look at it after its removal
         // The photo with the markers the code set, against one drawn with neither.
@@ -306,10 +307,86 @@ TEST_F(GameOverTest, ARestartBeforeTheFaceReturnsKeepsTheGameOverFace) {
     EXPECT_EQ(face->child<MovieClip>("augen_mc")->alpha(), 1);
 }
 
+// At game over the top bar keeps its own presses: the used-up pause button (or the question,
+// the score, the time bar) starts no game. Every press below the bar is the overlay's.
+TEST_F(GameOverTest, TheTopBarKeepsItsPressesAndTheOverlayTakesAllOthers) {
+    for (const char* profile : {"phone", "phone-tall", "tablet", "tablet-wide", "small"}) {
+        SCOPED_TRACE(profile);
+        newRun();
+        Spiel* s = quizWith(tiere(), profile);
+        ASSERT_NE(s, nullptr);
+        timeOut();
+        MovieClip* overlay = s->neustart_btn();
+        ASSERT_TRUE(overlay->visible());
+        rt.advance(1.05);  // armed
+        auto onOverlay = [&](Point p) {
+            for (DisplayObject* o = rt.hitTest(p.x, p.y); o; o = o->parent())
+                if (o == overlay) return true;
+            return false;
+        };
+        double barBottom = 0;
+        for (DisplayObject* part : {static_cast<DisplayObject*>(s->fragen_mc()), static_cast<DisplayObject*>(s->pause_btn()),
+                                    static_cast<DisplayObject*>(s->score_mc()), static_cast<DisplayObject*>(s->best_mc()),
+                                    static_cast<DisplayObject*>(s->zeitanzeige())}) {
+            ASSERT_NE(part, nullptr);
+            EXPECT_FALSE(onOverlay(centreOnStage(part))) << part->name();
+            barBottom = std::max(barBottom, part->getBounds(s).bottom());
+        }
+        sound->clearEvents();
+        pressStage(centreOnStage(s->pause_btn()));
+        EXPECT_TRUE(overlay->visible());
+        EXPECT_EQ(openCardClip(), nullptr);
+        EXPECT_EQ(s->pause_btn()->currentFrame(), 3);
+        EXPECT_EQ(sound->playCount("sound_button"), 0);
+
+        const Point under = toStage({double(s->mitte), barBottom + 6});
+        EXPECT_TRUE(onOverlay(under));
+        pressStage(under);
+        EXPECT_FALSE(overlay->visible());
+        EXPECT_EQ(sound->playCount("sound_button"), 1);
+        EXPECT_EQ(s->pause_btn()->currentFrame(), 1);
+        EXPECT_NE(waitForOpenCard(), nullptr);
+    }
+}
+
+// The explanation has its field to itself: no pictogram, heading or caption of any frame of
+// the overlay reaches into it (the panel and the press area lie behind all of it).
+TEST_F(GameOverTest, NothingOfTheOverlayLiesInTheExplanationsField) {
+    auto overlaps = [](const Rectangle& a, const Rectangle& b) {
+        return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+    };
+    auto covers = [](const Rectangle& a, const Rectangle& b) {
+        return a.x <= b.x && a.y <= b.y && a.right() >= b.right() && a.bottom() >= b.bottom();
+    };
+    for (const char* profile : {"phone", "tablet"}) {
+        SCOPED_TRACE(profile);
+        newRun();
+        startApp(profile);
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        MovieClip* overlay = s->neustart_btn();
+        for (int frame = 1; frame <= 8; ++frame) {
+            SCOPED_TRACE(frame);
+            overlay->gotoAndStop(frame);
+            TextField* field = overlay->child<TextField>("frage_txt");
+            ASSERT_NE(field, nullptr);
+            const Rectangle box = field->getBounds(overlay);
+            for (int i = 0; i < overlay->numChildren(); ++i) {
+                DisplayObject* c = overlay->getChildAt(i);
+                if (c == field) continue;
+                const Rectangle r = c->getBounds(overlay);
+                if (covers(r, box)) continue;
+                EXPECT_FALSE(overlaps(r, box)) << "child " << i << " '" << c->name() << "' at (" << r.x << ", " << r.y
+                                               << ") to (" << r.right() << ", " << r.bottom() << ")";
+            }
+        }
+    }
+}
+
 TEST_F(GameOverTest, IdleMouthWaitsTwoToSixSecondsBetweenAnimations) {
     Spiel* s = quizWith(tiere());
     ASSERT_NE(s, nullptr);
-    Antworten* card = waitForOpenCard();
+    CardRef card = waitForOpenCard();
     // Pause the clock on the next card, so the mouth can be watched for a while.
     tapLocal(centreIn(s->wahr_btn()));
     card = waitForOpenCard(card);

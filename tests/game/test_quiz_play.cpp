@@ -5,6 +5,7 @@
 
 #include "QuizFixture.h"
 #include "platform/Clock.h"
+#include "platform/render/Renderer.h"
 #include "services/GameCenterExample.h"
 
 namespace vimo {
@@ -27,8 +28,8 @@ protected:
     int shownBest() { return std::stoi(spiel()->best_txt()->text()); }
     int savedBest() { return readSettings().get("spiel_score").toInt(); }
     // Plays correct verdicts by tap until the open card is of the wanted kind.
-    Antworten* playUntil(Kartenart art) {
-        Antworten* card = waitForOpenCard();
+    CardRef playUntil(Kartenart art) {
+        CardRef card = waitForOpenCard();
         for (int i = 0; card && i < 200; ++i) {
             if (kartenart(knownCard(de).bild) == art) return card;
             judge(true, Hand::Tap);
@@ -64,18 +65,18 @@ TEST_F(QuizPlayTest, TenCorrectVerdictsByTapAndSwipeAcrossAThemeChange) {
         EXPECT_EQ(sound->playCount("sound_button"), 1);
 
         bool swipedLeft = false, swipedRight = false;
-        const Antworten* before = nullptr;
+        CardRef before;
         for (int i = 0; i < 10; ++i) {
             SCOPED_TRACE("verdict " + std::to_string(i + 1));
             // The card pops up from nothing to its scale in 0.3 s, the clock running from its start.
-            Antworten* card = openCardClip();
+            CardRef card = openCard();
             for (int f = 0; f < 60 && (!card || card == before); ++f) {
                 rt.tick();
-                card = openCardClip();
+                card = openCard();
             }
             ASSERT_TRUE(card && card != before);
             const double born = clock().now();
-            Antworten* open = waitForOpenCard(before);
+            CardRef open = waitForOpenCard(before);
             ASSERT_EQ(open, card);
             EXPECT_NEAR(clock().now() - born, 0.3, 1.5 / 60);
             const double dauer = i == 5 ? 4 : 3;  // the first card of a new theme has a second more
@@ -121,12 +122,71 @@ TEST_F(QuizPlayTest, TenCorrectVerdictsByTapAndSwipeAcrossAThemeChange) {
     }
 }
 
+// A picture card stands 80 lower than the others, just above the monster: it hides no part of
+// the monster, horns included, on the phone and the tablet layout.
+TEST_F(QuizPlayTest, APictureCardLeavesTheMonsterWhole) {
+    struct Seen {
+        int pixels = 0;
+        int top = -1;  // the monster's first screen row
+    };
+    for (const char* profile : {"phone", "tablet"}) {
+        SCOPED_TRACE(profile);
+        newRun();
+        startApp(profile);
+        useCatalogue(test::catalogueXml({test::themaAus("Passt das Bild?", "", "Sonne", "true", "Sonne")}));
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        startGame();
+        CardRef card = waitForOpenCard();
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(card->y(), s->ypos + 80);
+        Renderer renderer(stage());
+        MovieClip* monster = s->monster_mc();
+        // The monster's pixels: those that change clearly when it is hidden (the clock stands).
+        auto differs = [](uint32_t a, uint32_t b) {
+            for (int shift : {0, 8, 16})
+                if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 40) return true;
+            return false;
+        };
+        auto seen = [&] {
+            const Rectangle b = monster->getBounds(&stage());
+            const Point a = stage().stageToScreen({b.x, b.y}), z = stage().stageToScreen({b.right(), b.bottom()});
+            const int x0 = std::max(0, int(a.x)), y0 = std::max(0, int(a.y));
+            const int x1 = std::min(renderer.width(), int(z.x) + 1), y1 = std::min(renderer.height(), int(z.y) + 1);
+            renderer.render();
+            renderer.render();  // the second frame, as every frame after it looks
+            std::vector<uint32_t> with;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) with.push_back(renderer.pixelAt(x, y));
+            monster->setVisible(false);
+            renderer.render();
+            monster->setVisible(true);
+            Seen r;
+            size_t i = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x, ++i)
+                    if (differs(with[i], renderer.pixelAt(x, y))) {
+                        ++r.pixels;
+                        if (r.top < 0) r.top = y;
+                    }
+            return r;
+        };
+        const Seen underCard = seen();
+        card->setVisible(false);
+        const Seen alone = seen();
+        ASSERT_GT(alone.pixels, 1000);
+        // The horn tips show, and all but a few pixels darkened by the card's soft shadow.
+        EXPECT_EQ(underCard.top, alone.top);
+        EXPECT_GE(underCard.pixels, alone.pixels * 99 / 100);
+    }
+}
+
 TEST_F(QuizPlayTest, ThemeChangeFlashesTintsAndGivesTheFirstCardASecondMore) {
     startApp("phone", 3);
     Spiel* s = enterQuiz();
     ASSERT_NE(s, nullptr);
     startGame();
-    Antworten* card = waitForOpenCard();
+    CardRef card = waitForOpenCard();
     const std::string frage = shownQuestion();
     for (int i = 0; i < 5; ++i) {
         ASSERT_NE(card, nullptr);
@@ -137,7 +197,7 @@ TEST_F(QuizPlayTest, ThemeChangeFlashesTintsAndGivesTheFirstCardASecondMore) {
     }
     // The fifth verdict's card flies 0.3 s; then the next theme comes at once.
     rt.advance(0.3 + 1.0 / 60);
-    Antworten* first = openCardClip();
+    CardRef first = openCard();
     ASSERT_NE(first, card);
     EXPECT_NE(shownQuestion(), frage);
     auto names = sound->playedNames();
@@ -207,7 +267,7 @@ TEST_F(QuizPlayTest, WrongYesAndNoOnEveryKindOfCardExplainTheRightAnswer) {
             for (bool saidYes : {true, false}) {
                 SCOPED_TRACE(std::string(saidYes ? "wrong yes" : "wrong no") + " on kind " + std::to_string(int(art)));
                 // The wanted kind of card with the flag that makes the verdict wrong.
-                Antworten* card = playUntil(art);
+                CardRef card = playUntil(art);
                 for (int i = 0; card && (knownCard(de).flag == "true") == saidYes && i < 100; ++i) {
                     judge(true, Hand::Tap);
                     card = waitForOpenCard(card);
@@ -240,7 +300,7 @@ TEST_F(QuizPlayTest, TimeOutRestartOnlyAfterASecondAndTheSavedBestScore) {
     ASSERT_NE(s, nullptr);
     startGame();
     // Three correct cards, then the time runs out on the fourth.
-    Antworten* card = waitForOpenCard();
+    CardRef card = waitForOpenCard();
     for (int i = 0; i < 3; ++i) {
         judge(true, i == 1 ? Hand::Swipe : Hand::Tap);
         card = waitForOpenCard(card);
@@ -307,7 +367,7 @@ TEST_F(QuizPlayTest, BackMidGameSavesNothingAndBackOnGameOverLeadsToTheTitle) {
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         startGame();
-        Antworten* card = waitForOpenCard();
+        CardRef card = waitForOpenCard();
         for (int i = 0; i < 2; ++i) {
             judge(true, Hand::Tap);
             card = waitForOpenCard(card);

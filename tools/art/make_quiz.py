@@ -28,11 +28,11 @@ LANGS = ["EN", "DE", "RU", "TR", "SV", "FR"]
 # --- layout (canvas pixels) ----------------------------------------------------------------
 # Tablet 768 x 1024, phone 540 x 960. The card stands at (mitte, ypos), phone scale 0.711.
 T = dict(mitte=384, faces_y=905, faces_dx=290, faces_scale=0.92, press=180,
-         monster_y=912, monster_scale=0.45, hud_y=184, back=(52, 58), pause=(716, 58), btn_scale=0.8,
+         monster_y=928, monster_scale=0.39, hud_y=184, back=(52, 58), pause=(716, 58), btn_scale=0.8,
          bar_scale=0.95, pill_scale=1.0, score_x=-288, best_x=672, fragen_scale=1.0, fragen_y=0,
          start_y=905, start_scale=0.92)
 P = dict(mitte=270, faces_y=790, faces_dx=290, faces_scale=0.7, press=140,
-         monster_y=836, monster_scale=0.46, hud_y=134, back=(40, 46), pause=(500, 46), btn_scale=0.62,
+         monster_y=852, monster_scale=0.46, hud_y=134, back=(40, 46), pause=(500, 46), btn_scale=0.62,
          bar_scale=0.68, pill_scale=0.7, score_x=-198, best_x=468, fragen_scale=0.72, fragen_y=2,
          start_y=790, start_scale=0.7)
 
@@ -296,8 +296,8 @@ def spark():
 
 def card():
     """The answer card, 660 x 572; face x 20..640, y 12..544 (card coordinates -310..310, -300..232).
-    Its bottom is as high as the phone's calculation number allows, so that on the tablet the
-    monster's face still shows under a picture card."""
+    Its bottom is as high as the phone's calculation number allows; the monster (monster_y)
+    stands just below a picture card, which sits 80 lower than the others."""
     h = 532
     defs = "\n".join([
         vgrad("face", "#A466F0", "#6B2FA8"),
@@ -359,21 +359,37 @@ def start_ribbon():
     return svg(540, 96, body, defs)
 
 
+# A hand with its forefinger up; its box is x 82..172, y 52..136, the fingertip at (119, 52).
+HAND = ("M118,136 C104,122 92,108 86,96 C82,88 90,82 98,88 L112,100 L112,62 C112,52 126,52 126,62 L126,88 "
+        "L128,80 C130,72 142,72 142,82 L142,90 C144,82 156,82 156,92 L156,98 C158,90 170,92 170,102 "
+        "L170,116 C170,126 166,132 162,136 Z")
+HAND_KNUCKLES = "M126,88 L126,96 M142,90 L142,98 M156,98 L156,104"
+
+
 def swipe_hand():
     """A pointing hand under a double arrow: 260 x 140, centre (130, 70)."""
     defs = vgrad("arrow", "#FF8CC6", PINK) + "\n" + vgrad("skin", "#FFFFFF", "#F0E4FF")
     arrow_path = ("M18,34 L58,8 L58,24 L202,24 L202,8 L242,34 L202,60 L202,44 L58,44 L58,60 Z")
-    hand = ("M118,136 C104,122 92,108 86,96 C82,88 90,82 98,88 L112,100 L112,62 C112,52 126,52 126,62 L126,88 "
-            "L128,80 C130,72 142,72 142,82 L142,90 C144,82 156,82 156,92 L156,98 C158,90 170,92 170,102 "
-            "L170,116 C170,126 166,132 162,136 Z")
     body = ('<path d="%s" fill="%s" fill-opacity="0.3" transform="translate(0,5)"/>'
             '<path d="%s" fill="url(#arrow)" stroke="%s" stroke-width="4" stroke-linejoin="round"/>'
             '<path d="M70,30 L190,30" stroke="#FFFFFF" stroke-opacity="0.6" stroke-width="4" stroke-linecap="round"/>'
             '<path d="%s" fill="url(#skin)" stroke="%s" stroke-width="4" stroke-linejoin="round"/>'
-            '<path d="M126,88 L126,96 M142,90 L142,98 M156,98 L156,104" stroke="%s" stroke-width="3" stroke-linecap="round"/>'
+            '<path d="%s" stroke="%s" stroke-width="3" stroke-linecap="round"/>'
             '<path d="M104,62 A16,16 0 0 1 134,60" fill="none" stroke="%s" stroke-width="3" stroke-opacity="0.5" stroke-dasharray="4 5"/>'
-            % (arrow_path, NAVY, arrow_path, NAVY, hand, NAVY, NAVY, PINK))
+            % (arrow_path, NAVY, arrow_path, NAVY, HAND, NAVY, HAND_KNUCKLES, NAVY, PINK))
     return svg(260, 140, body, defs)
+
+
+def tap_hand():
+    """The hand alone, its finger up and tapping: 100 x 100, centre (50, 50)."""
+    defs = vgrad("skin", "#FFFFFF", "#F0E4FF")
+    body = ('<g transform="translate(-77,-42)">'
+            '<path d="%s" fill="%s" fill-opacity="0.25" transform="translate(0,4)"/>'
+            '<path d="%s" fill="url(#skin)" stroke="%s" stroke-width="5" stroke-linejoin="round"/>'
+            '<path d="%s" stroke="%s" stroke-width="3.5" stroke-linecap="round"/>'
+            '<path d="M100,50 L93,43 M138,50 L145,43 M119,40 L119,31" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
+            '</g>' % (HAND, NAVY, HAND, NAVY, HAND_KNUCKLES, NAVY, PINK))
+    return svg(100, 100, body, defs)
 
 
 def end_panel():
@@ -448,8 +464,7 @@ def write_art():
         "start_band.svg": start_ribbon(),
         "start_hand.svg": swipe_hand(),
         "ende_karte.svg": end_panel(),
-        "ende_zeichen.svg": svg(240, 240, '<g transform="translate(20,16) scale(2)" opacity="0.12">%s</g>'
-                                % ICON_RESTART.format(c="#8E44D6")),
+        "ende_zeichen.svg": tap_hand(),
         "ende_hinweis.svg": badge("#FFF1A8", "#FFC21A", BADGE_BANG),
         "ende_falsch.svg": badge("#FF9DB2", "#E8305A", BADGE_CROSS),
         "ende_zeit.svg": badge("#8FF7FB", "#17A8C9", BADGE_CLOCK),
@@ -768,19 +783,23 @@ def lib_start():
     return out
 
 
-def ende(layout_name, sym, cx, cy, s, bleed):
-    """Restart overlay: the tablet design around (384, 470), placed at (cx, cy) scaled s."""
+def ende(layout_name, sym, cx, cy, s, bleed, press_top):
+    """Restart overlay: the tablet design around (384, 470), placed at (cx, cy) scaled s.
+    Its press area is the whole screen but the top bar (canvas y 0 to press_top): the pause
+    button there keeps its own press, which does nothing once the game is over."""
     def P_(x, y):
         return cx + (x - 384) * s, cy + (y - 470) * s
-    kids = [inline(transparent_rect(*bleed[2:]), x=bleed[0], y=bleed[1])]
+    left, top, width, height = bleed
+    kids = [inline(transparent_rect(width, -top), x=left, y=top),
+            inline(transparent_rect(width, top + height - press_top), x=left, y=press_top)]
     x, y = P_(384, 470)
     kids.append(centred("quiz/ende_karte.svg", 680, 550, 340, 271, x=x, y=y, scale=s))
     # header: a pictogram on frame 1, a badge and words on 2-8
     x, y = P_(384, 248)
     kids.append(centred("quiz/ende_hinweis.svg", 84, 84, 42, 40, frames="1", x=x, y=y, scale=s))
-    # frame 1 carries no words: a faint "play again" sign fills the text area (text reads over it)
-    x, y = P_(384, 450)
-    kids.append(centred("quiz/ende_zeichen.svg", 240, 240, 120, 120, frames="1", x=x, y=y, scale=s))
+    # frame 1 carries no words: where the others say "tap to play again", a hand taps the button
+    x, y = P_(384, 712)
+    kids.append(centred("quiz/ende_zeichen.svg", 100, 100, 50, 50, frames="1", x=x, y=y, scale=0.38 * s))
     for fr in range(2, 9):
         timeout = fr % 2 == 0
         bx, by = P_(118, 248)
@@ -809,6 +828,11 @@ def ende(layout_name, sym, cx, cy, s, bleed):
                   "(wrong, time-out); frame 1 is also what Swedish and French players see" % layout_name)
 
 
+def bar_bottom(L):
+    """Canvas y under the top bar (question, pause and back buttons, score, time bar, best)."""
+    return round(L["hud_y"] + 28 * L["pill_scale"])
+
+
 def lib_screen():
     out = []
     out.append(symbol("Spiel_Monster_iPad", 1, [clip("vimo_fla.Pic_Monster_17", name="moma_mc", scale=T["monster_scale"])],
@@ -817,8 +841,9 @@ def lib_screen():
                       "monster holder, phone"))
     out.append(symbol("vimo_fla.Blinker_iPad_67", 1, [shape("quiz/blinker_tablet.svg", x=-116, y=-338)], "new-theme flash, tablet"))
     out.append(symbol("vimo_fla.Blinker_iPhone_91", 1, [shape("quiz/blinker_phone.svg", x=-110, y=-270)], "new-theme flash, phone"))
-    out.append(ende("tablet", "vimo_fla.Meldung_Ende_75", 384, 470, 1.0, (-116, -338, 1000, 1700)))
-    out.append(ende("phone", "vimo_fla.Meldung_EndeiPhone_94", 270, 432, 0.78, (-110, -270, 800, 1500)))
+    # the tablet's card sits just below the score row, so the top bar stays free to press
+    out.append(ende("tablet", "vimo_fla.Meldung_Ende_75", 384, 484, 1.0, (-116, -338, 1000, 1700), bar_bottom(T)))
+    out.append(ende("phone", "vimo_fla.Meldung_EndeiPhone_94", 270, 432, 0.78, (-110, -270, 800, 1500), bar_bottom(P)))
     shadow = ('<svg xmlns="http://www.w3.org/2000/svg" width="240" height="44" viewBox="0 0 240 44">'
               '<ellipse cx="120" cy="22" rx="112" ry="18" fill="#2B1A4A" fill-opacity="0.3"/></svg>')
 
