@@ -1,5 +1,6 @@
-// The local game service's store with 10,000 scores: a report (one transaction) and the
-// leaderboard view's query (best ten and the player's own best with its rank) per scope.
+// The local game service's store with 10,000 scores: a report (one transaction), new or a
+// resubmission, and the leaderboard view's query (best ten and the player's own best with its
+// rank) per scope.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,7 +16,8 @@ namespace {
 constexpr int64_t kNow = 1'717'600'000;  // a fixed moment
 constexpr int64_t kDay = 24 * 3600;
 
-// One store for every benchmark of the run: 10,000 scores by 200 players over 60 days.
+// One store for every benchmark of the run: 10,000 scores by 200 players over 60 days, a
+// third of the games followed by a title that reports the score again.
 vimo::ScoreStore& filledStore() {
     static std::string folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "vimo-bench-XXXXXX").string();
@@ -26,10 +28,18 @@ vimo::ScoreStore& filledStore() {
     static std::unique_ptr<vimo::ScoreStore> store = [] {
         auto s = std::make_unique<vimo::ScoreStore>(folder);
         std::mt19937 random(42);
-        for (int i = 0; i < 10'000; ++i) {
+        for (int stored = 0; stored < 10'000;) {
             int player = static_cast<int>(random() % 200);
-            s->report({"vimo_highscore", "P" + std::to_string(player), "Player " + std::to_string(player),
-                       static_cast<int64_t>(random() % 60), 10, kNow - static_cast<int64_t>(random() % (60 * kDay))});
+            vimo::ScoreEntry e{"vimo_highscore", "P" + std::to_string(player), "Player " + std::to_string(player),
+                               static_cast<int64_t>(random() % 60), 10,
+                               kNow - static_cast<int64_t>(random() % (60 * kDay))};
+            s->report(e);
+            ++stored;
+            if (random() % 3 == 0 && stored < 10'000) {
+                e.time += 60;
+                s->report(e);
+                ++stored;
+            }
         }
         return s;
     }();
@@ -38,11 +48,15 @@ vimo::ScoreStore& filledStore() {
 
 void BM_ScoreReport(benchmark::State& state) {
     vimo::ScoreStore& store = filledStore();
+    const bool resubmit = state.range(0) == 1;
     int64_t score = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(store.report({"vimo_highscore", "P7", "Player 7", ++score % 60, 10, kNow}));
+    for (auto _ : state) {
+        score = resubmit ? 5 : (score + 1) % 60;
+        benchmark::DoNotOptimize(store.report({"vimo_highscore", "P7", "Player 7", score, 10, kNow}));
+    }
 }
-BENCHMARK(BM_ScoreReport)->Unit(benchmark::kMicrosecond);
+// 0 a new score each time, 1 the same score again (a title's resubmission)
+BENCHMARK(BM_ScoreReport)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LeaderboardQuery(benchmark::State& state) {
     vimo::ScoreStore& store = filledStore();

@@ -373,9 +373,9 @@ def check_text_beg(cat, th, where, r):
         if beg == "sweet":
             r.error(where, "Russian beg 'sweet' takes a time-out sentence without a blank before 'имеет' "
                     "and quotes the English word after a wrong verdict")
-        if "животное" in beg:
-            r.error(where, "Russian beg with 'животное' ends every wrong verdict with the same claim, "
-                    "false for half the cards; use e.g. 'является животным'")
+        if "животное" in beg and "не" in beg and not re.search(r"(?<!\w)не(?!\w)", beg):
+            r.error(where, "Russian beg %r holds 'не' inside a word; the animal sentences take it as "
+                    "the negated theme" % beg)
         if "сладкое" in beg and "сладк" not in (th.frage or ""):
             r.error(where, "Russian beg with 'сладкое' turns the wrong-verdict text into the taste question")
         playable = cat.n is not None and th.number <= cat.n

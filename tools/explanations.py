@@ -484,8 +484,15 @@ def _russian(c, g):
         else:
             V = "'ДА, " + a + t + (" НЕ ЯВЛЯЕТСЯ животным'" if negated else " ЯВЛЯЕТСЯ животным!'")
         head = "Вы ответили, что утверждение,\n" + a + t + " " + V + "\n\nНо " + a + t
-        return Explanation("ru wrong животное", "не" if negated else "",
-                           head + (" " + beg + "!" if negated else " является животным!"))
+        # The closing sentence states the card's truth: a negated phrase is true of a true
+        # card only, and the positive claim only of an animal.
+        if negated and c.true:
+            end = " " + beg + "!"
+        elif c.true != negated:
+            end = " является животным!"
+        else:
+            end = " не является животным!"
+        return Explanation("ru wrong животное", "не" if negated else "", head + end)
     row = RU_WRONG_ROWS.get(c.theme)
     if row is None:
         J, L = " ", (" не " + beg + "!" if said_yes else " " + beg + "!")
@@ -605,11 +612,6 @@ UNREACHABLE = {
     "ru timeout sweet":
         "needs beg 'sweet', and every Russian wrong verdict then quotes the English word "
         "('Лимон sweet?'); the time-out text also lacks the blank before 'имеет'",
-    "ru timeout животное":
-        "needs 'животное' in beg, which also selects the wrong-verdict form below",
-    "ru wrong животное":
-        "ends every text with the same claim ('… является животным!' or beg itself), "
-        "so it states the opposite of the truth for half of the theme's cards",
 }
 
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -16,9 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
-constexpr const char* kSchema = R"(
+// A new file's tables, as the first version made them; the steps below bring them up to date.
+constexpr const char* kTables = R"(
 CREATE TABLE IF NOT EXISTS scores(
   id INTEGER PRIMARY KEY,
   board TEXT NOT NULL,
@@ -30,7 +32,17 @@ CREATE TABLE IF NOT EXISTS scores(
 CREATE INDEX IF NOT EXISTS scores_by_rank ON scores(board, score DESC, reported_at, id);
 CREATE INDEX IF NOT EXISTS scores_by_player ON scores(board, player_id, score DESC, reported_at, id);
 CREATE TABLE IF NOT EXISTS counts(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
-PRAGMA user_version = 1;
+)";
+
+// Version 2: `repeats_at` marks a resubmission (see ScoreStore::report) with the time of the
+// report it repeats; the reports already stored are marked as they would have been.
+constexpr const char* kRepeatsColumn = "ALTER TABLE scores ADD COLUMN repeats_at INTEGER";
+constexpr const char* kMarkRepeats = R"(
+CREATE INDEX IF NOT EXISTS scores_by_report ON scores(board, player_id, id);
+UPDATE scores SET repeats_at = (
+  SELECT CASE WHEN p.score = scores.score THEN p.reported_at END FROM scores AS p
+  WHERE p.board = scores.board AND p.player_id = scores.player_id AND p.id < scores.id
+  ORDER BY p.id DESC LIMIT 1);
 )";
 
 // Cached statements, by index.
@@ -55,13 +67,15 @@ const char* const kSql[kStatementCount] = {
     "BEGIN",
     "COMMIT",
     "ROLLBACK",
-    "INSERT INTO scores(board, player_id, player_name, score, context, reported_at) VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
+    "INSERT INTO scores(board, player_id, player_name, score, context, reported_at, repeats_at) "
+    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, (SELECT CASE WHEN score = ?4 THEN reported_at END FROM scores "
+    "WHERE board = ?1 AND player_id = ?2 ORDER BY id DESC LIMIT 1))",
     "SELECT id, player_id, player_name, score, reported_at FROM scores WHERE board = ?1 AND reported_at >= ?2 "
-    "ORDER BY score DESC, reported_at, id LIMIT ?3",
+    "AND (repeats_at IS NULL OR repeats_at < ?2) ORDER BY score DESC, reported_at, id LIMIT ?3",
     "SELECT id, player_id, player_name, score, reported_at FROM scores WHERE board = ?1 AND player_id = ?2 "
-    "AND reported_at >= ?3 ORDER BY score DESC, reported_at, id LIMIT 1",
-    "SELECT COUNT(*) FROM scores WHERE board = ?1 AND reported_at >= ?2 AND (score > ?3 OR (score = ?3 AND "
-    "(reported_at < ?4 OR (reported_at = ?4 AND id < ?5))))",
+    "AND reported_at >= ?3 AND (repeats_at IS NULL OR repeats_at < ?3) ORDER BY score DESC, reported_at, id LIMIT 1",
+    "SELECT COUNT(*) FROM scores WHERE board = ?1 AND reported_at >= ?2 AND (repeats_at IS NULL OR repeats_at < ?2) "
+    "AND (score > ?3 OR (score = ?3 AND (reported_at < ?4 OR (reported_at = ?4 AND id < ?5))))",
     "SELECT COUNT(*) FROM scores WHERE board = ?1",
     "INSERT INTO counts(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = value + excluded.value",
     "INSERT INTO counts(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = excluded.value",
@@ -85,6 +99,19 @@ std::string columnText(sqlite3_stmt* s, int i) {
     const unsigned char* t = sqlite3_column_text(s, i);
     return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s, i)))
              : std::string();
+}
+
+// Runs one statement; `answer` gets the first column of its first row. SQLITE_OK when it worked.
+int singleValue(sqlite3* db, const char* sql, std::string* answer) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW && answer) *answer = columnText(s, 0);
+        if (rc == SQLITE_ROW) rc = SQLITE_DONE;
+    }
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 ScoreRow readRow(sqlite3_stmt* s) {
@@ -160,38 +187,50 @@ ScoreStore::Outcome ScoreStore::openFile() {
 }
 
 ScoreStore::Outcome ScoreStore::setUp() {
-    auto pragma = [&](const char* sql, std::string* answer) -> int {
-        sqlite3_stmt* s = nullptr;
-        int rc = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_step(s);
-            if (rc == SQLITE_ROW && answer) *answer = columnText(s, 0);
-            if (rc == SQLITE_ROW) rc = SQLITE_DONE;
-        }
-        sqlite3_finalize(s);
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
-    };
     std::string check, version;
-    int rc = pragma("PRAGMA journal_mode = WAL", nullptr);
-    if (rc == SQLITE_OK) rc = pragma("PRAGMA synchronous = NORMAL", nullptr);
-    if (rc == SQLITE_OK) rc = pragma("PRAGMA quick_check(1)", &check);
+    int rc = singleValue(db_, "PRAGMA journal_mode = WAL", nullptr);
+    if (rc == SQLITE_OK) rc = singleValue(db_, "PRAGMA synchronous = NORMAL", nullptr);
+    if (rc == SQLITE_OK) rc = singleValue(db_, "PRAGMA quick_check(1)", &check);
     if (rc == SQLITE_OK && check != "ok") {
         error_ = "integrity check: " + check;
         return Outcome::Damaged;
     }
-    if (rc == SQLITE_OK) rc = pragma("PRAGMA user_version", &version);
-    if (rc == SQLITE_OK && version != std::to_string(kSchemaVersion)) {
-        // Only a new file needs its tables: an existing one is not written at start-up.
-        rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = singleValue(db_, "PRAGMA user_version", &version);
+    // A current file is not written at start-up; a new or older one is brought up to date.
+    if (rc == SQLITE_OK && std::atoi(version.c_str()) < kSchemaVersion) {
+        rc = upgrade();
+        if (rc != SQLITE_OK) return classify(rc);  // upgrade() said why
     }
     if (rc != SQLITE_OK) {
         fail(rc, "cannot use the score store " + path_);
         return classify(rc);
     }
     return Outcome::Ok;
+}
+
+int ScoreStore::upgrade() {
+    auto run = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); };
+    std::string version, hasRepeats;
+    int rc = run("BEGIN IMMEDIATE");
+    // Read again under the lock: another game may have done it while this one waited.
+    if (rc == SQLITE_OK) rc = singleValue(db_, "PRAGMA user_version", &version);
+    const int from = std::atoi(version.c_str());
+    if (rc == SQLITE_OK && from < 1) rc = run(kTables);
+    if (rc == SQLITE_OK && from < 2) {
+        // An older build that opens a newer file sets its version back but keeps the column.
+        rc = singleValue(db_, "SELECT COUNT(*) FROM pragma_table_info('scores') WHERE name = 'repeats_at'",
+                         &hasRepeats);
+        if (rc == SQLITE_OK && hasRepeats == "0") rc = run(kRepeatsColumn);
+        if (rc == SQLITE_OK) rc = run(kMarkRepeats);
+    }
+    const std::string setVersion = "PRAGMA user_version = " + std::to_string(kSchemaVersion);
+    if (rc == SQLITE_OK && from < kSchemaVersion) rc = run(setVersion.c_str());
+    if (rc == SQLITE_OK) rc = run("COMMIT");
+    if (rc != SQLITE_OK) {
+        fail(rc, "cannot bring the score store " + path_ + " up to date");
+        if (sqlite3_get_autocommit(db_) == 0) run("ROLLBACK");
+    }
+    return rc;
 }
 
 void ScoreStore::close() {

@@ -2,7 +2,8 @@
 // The local game service's database (SQLite, one file in the data folder): scores by
 // leaderboard and a few named counts of the rating prompt. Several running games may
 // share the file: WAL journal, one short transaction per change, a busy wait with a cap.
-// A damaged or unreadable file is moved aside and a fresh one made.
+// A damaged or unreadable file is moved aside and a fresh one made; a file of an older
+// version is brought up to date in place.
 //
 // One ScoreStore is used by one thread; only cancelWaits() may be called from another.
 #include <atomic>
@@ -59,9 +60,15 @@ public:
     // Things worth a log line that happened on the way (a file moved aside); taken once.
     std::vector<std::string> takeNotes();
 
+    // Stores every report. One that repeats the score of the player's last report on the board
+    // is a resubmission (the game reports its last score again on every title): kept, but no
+    // entry of its own, so two games in a row with the same score list as one. A list that
+    // starts after the repeated report shows the first resubmission in it instead.
     bool report(const ScoreEntry& entry);
+    // The entries of a board reported since a moment, resubmissions left out.
     std::optional<Standing> standing(const std::string& board, const std::string& playerId, int64_t since,
                                      int limit);
+    // Every report stored for a board, resubmissions too.
     int64_t count(const std::string& board);
 
     // Named counts: `add` adds to each (missing ones start at 0), `set` replaces; both in one
@@ -77,6 +84,7 @@ private:
     bool openOnce();
     Outcome openFile();
     Outcome setUp();
+    int upgrade();
     void close();
     bool moveAside(const std::string& why);
     Outcome classify(int rc) const;

@@ -3,6 +3,7 @@
 // languages: the reason (time-out or wrong verdict) picks the overlay frame, the card kind
 // and the theme phrase pick the sentence; each language writes its sentences in one function.
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "game/Bilder.h"
@@ -25,6 +26,13 @@ struct Spielende {
 
     // The marker of a negated picture or calculation theme.
     bool verneint() const { return beg == "NICHT "; }
+    // The keyword tests of the text cards: case-sensitive, anywhere in the theme phrase.
+    bool hat(const char* wort) const { return beg.find(wort) != std::string::npos; }
+    bool hatEines(std::initializer_list<const char*> woerter) const {
+        for (const char* w : woerter)
+            if (hat(w)) return true;
+        return false;
+    }
 };
 
 // One language's sentences.

@@ -116,7 +116,9 @@ protected:
         setUrlOpener(opener);
         EXPECT_TRUE(app->start());
         runner = std::make_unique<ScriptRunner>(app->runtime(), app->renderer(), out);
-        runner->setShotDirectory(dir);
+        // VIMO_DUMP keeps the screenshots for a look.
+        const char* dump = std::getenv("VIMO_DUMP");
+        runner->setShotDirectory(dump && *dump ? dump : dir);
         runner->setPathResolver([this](const std::string& n) -> DisplayObject* {
             if (n == "board") return board();
             if (n == "prompt") return prompt();
@@ -218,21 +220,23 @@ TEST_F(ServicesEndToEnd, SignInScoresAndTheLeaderboard) {
     ASSERT_NE(panel.sprach_mc(), nullptr);
     EXPECT_EQ(panel.sprach_mc()->currentFrame(), 1);
 
-    // Three games, the last in kids mode; each game over shows the panel and reports.
+    // Three games, the last in kids mode; each game over shows the panel and reports, and so
+    // does the title between the first two, with the last game's score.
     playGame(7);
     EXPECT_TRUE(m.game_center->visible());
-    playAgain(12);
+    backToTitle();
+    playGame(12);
     m.kidsmode = 2;
     playAgain(5);
     // The first title's sign-in reports this run's score so far: 0.
     using Rows = std::vector<std::pair<std::string, int>>;
-    EXPECT_EQ(stored(), (Rows{{"vimo_highscore", 0}, {"vimo_highscore", 7}, {"vimo_highscore", 12},
-                              {"vimo_kids_highscore", 5}}));
+    EXPECT_EQ(stored(), (Rows{{"vimo_highscore", 0}, {"vimo_highscore", 7}, {"vimo_highscore", 7},
+                              {"vimo_highscore", 12}, {"vimo_kids_highscore", 5}}));
     EXPECT_EQ(m.best_score, 12);
     m.kidsmode = 0;
 
     // From the game-over screen: the leaderboard of the mode, best first, the player's best
-    // highlighted; closed by its button.
+    // highlighted, the title's resubmission of the 7 not an entry of its own; closed by its button.
     run("tap game_center.highscore_btn\nwait 0.1\n");
     LeaderboardView* view = board();
     ASSERT_NE(view, nullptr);
@@ -360,6 +364,55 @@ TEST_F(ServicesEndToEnd, EveryShareButtonStartsTheRightProgram) {
     run("wait 0.1\n");
     app.reset();
     EXPECT_FALSE(fs::exists(attachment));
+}
+
+// A Russian and a Turkish player share their best score: the menu and the game service's
+// caption in their language, and the texts reach the clipboard and the mail program byte for
+// byte (the Russian greeting keeps its combining acute, U+0341, after the "е" of "Привет").
+TEST_F(ServicesEndToEnd, RussianAndTurkishShareTextsLeaveUnchanged) {
+    struct Case {
+        const char* lang;
+        int sprache;
+        std::string subject, message;
+    };
+    const Case cases[] = {
+        {"ru", 3, "vimo! Отличная головоломка!",
+         "Приве\xCD\x81т,\nПопробуйте побить мой лучший результат: 42!! Доступно в @AppStore: "},
+        {"tr", 4, "vimo! Beyin tırmalayıcı zeka oyunu!", "Selam,\nSkorumu geçmeyi dene: 42!! Hemen indir @AppStore: "},
+    };
+    const std::string link = Config::global().get("store_short_link");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        // A player of their own: no settings yet, so the system language counts.
+        runner.reset();
+        app.reset();
+        fs::remove_all(dir + "/docs");
+        start("phone", c.lang);
+        run("wait 1.5\n");
+        Main& m = *app->main();
+        ASSERT_EQ(m.sprache_nr, c.sprache);
+        ASSERT_NE(m.game_center->sprach_mc(), nullptr);
+        EXPECT_EQ(m.game_center->sprach_mc()->currentFrame(), c.sprache);  // the caption of the signed-in panel
+        m.best_score = 42;
+        run("tap titel_screen.share_btn\nwait 0.1\n");
+        ASSERT_TRUE(m.viral->visible());
+        EXPECT_EQ(m.viral->text_mc()->currentFrame(), c.sprache);
+        run(std::string("shot share-") + c.lang + ".png\n");
+
+        log.clear();
+        run("tap viral.whatsapp\nwait 0.1\n");
+        EXPECT_EQ(recorders->inputs("xclip").back(), c.message + link);
+        EXPECT_EQ(linesWith("Generic share with image completed: shared"), 1);
+        run("tap viral.email\nwait 0.1\n");
+        std::vector<std::string> mail = recorders->calls("xdg-email").back();
+        ASSERT_EQ(mail.size(), 7u);
+        EXPECT_EQ(std::vector<std::string>(mail.begin(), mail.begin() + 6),
+                  (std::vector<std::string>{"--utf8", "--subject", c.subject, "--body", c.message + link, "--attach"}));
+        Png png = readPng(mail[6]);
+        EXPECT_EQ(png.width, 400);
+        EXPECT_EQ(png.height, 800);
+        run("tap viral.back_btn\nwait 0.1\n");
+    }
 }
 
 TEST_F(ServicesEndToEnd, TheRatingPromptAsksOnTheThirdTitleInTheStartUpLanguage) {
@@ -551,6 +604,10 @@ TEST_F(ServicesEndToEnd, TwoRunningGamesLoseNoReport) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
     EXPECT_EQ(stored().size(), size_t(2 * kVisits));
+    // All of them the same player's 0 before any game: one entry on the leaderboard.
+    auto standing = ScoreStore(data).standing("vimo_highscore", "", INT64_MIN, LeaderboardView::kRows);
+    ASSERT_TRUE(standing);
+    EXPECT_EQ(standing->top.size(), 1u);
 }
 
 } // namespace

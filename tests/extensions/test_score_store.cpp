@@ -1,5 +1,5 @@
-// The score store on real files: standings, counts, damaged and unusable files, another
-// program's lock and two processes writing at once.
+// The score store on real files: standings, resubmissions, counts, a file of the first version,
+// damaged and unusable files, another program's lock and two processes writing at once.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "ForeignLock.h"
@@ -76,6 +77,127 @@ TEST_F(ScoreStoreTest, StandingsRankBestFirstAndFindTheOwnBest) {
     ASSERT_TRUE(stranger);
     EXPECT_FALSE(stranger->own);
     EXPECT_EQ(store.count("vimo_brain_highscore"), 1);
+}
+
+TEST_F(ScoreStoreTest, AReportRepeatingThePlayersLastScoreIsNoNewEntry) {
+    const char* const hs = "vimo_highscore";
+    const char* const brain = "vimo_brain_highscore";
+    constexpr int64_t kToday = 100 * 24 * 3600, kYesterday = kToday - 3600;
+    struct Case {
+        const char* name;
+        std::vector<ScoreEntry> reports;
+        const char* board;
+        int64_t since;
+        std::vector<std::tuple<std::string, int64_t, int64_t>> listed;  // player, score, time
+        int ownRank;  // A's best, ranked below a list of one
+    };
+    auto a = [&](int64_t score, int64_t time, const char* board = nullptr) {
+        return entry(board ? board : hs, "A", score, time);
+    };
+    const Case cases[] = {
+        {"the titles around one game", {a(0, 1), a(5, 2), a(5, 3), a(5, 4)}, hs, INT64_MIN, {{"A", 5, 2}, {"A", 0, 1}}, 1},
+        {"zero before any game, then a game ending at zero", {a(0, 1), a(0, 2), a(0, 3)}, hs, INT64_MIN,
+         {{"A", 0, 1}}, 1},
+        {"alternating scores", {a(5, 1), a(3, 2), a(5, 3), a(3, 4)}, hs, INT64_MIN,
+         {{"A", 5, 1}, {"A", 5, 3}, {"A", 3, 2}, {"A", 3, 4}}, 1},
+        {"another player between", {a(5, 1), entry(hs, "B", 5, 2), a(5, 3)}, hs, INT64_MIN,
+         {{"A", 5, 1}, {"B", 5, 2}}, 1},
+        {"another board between", {a(5, 1), a(5, 2, brain), a(5, 3)}, hs, INT64_MIN, {{"A", 5, 1}}, 1},
+        {"the other board's first report is an entry", {a(5, 1), a(5, 2, brain), a(5, 3)}, brain, INT64_MIN,
+         {{"A", 5, 2}}, 1},
+        {"another player's resubmissions take no rank",
+         {entry(hs, "B", 9, 1), entry(hs, "B", 9, 2), entry(hs, "B", 9, 3), a(5, 4)}, hs, INT64_MIN,
+         {{"B", 9, 1}, {"A", 5, 4}}, 2},
+        {"after a day, all time", {a(5, kYesterday), a(5, kToday + 1), a(5, kToday + 2)}, hs, INT64_MIN,
+         {{"A", 5, kYesterday}}, 1},
+        {"after a day, today lists the first of today", {a(5, kYesterday), a(5, kToday + 1), a(5, kToday + 2)},
+         hs, kToday, {{"A", 5, kToday + 1}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder());
+        ScoreStore store(folder());
+        for (const ScoreEntry& e : c.reports) ASSERT_TRUE(store.report(e)) << store.error();
+        EXPECT_EQ(store.count(hs) + store.count(brain), static_cast<int64_t>(c.reports.size()));  // all kept
+
+        auto s = store.standing(c.board, "A", c.since, 10);
+        ASSERT_TRUE(s && s->own);
+        std::vector<std::tuple<std::string, int64_t, int64_t>> shown;
+        for (const ScoreRow& r : s->top) shown.emplace_back(r.playerId, r.score, r.time);
+        EXPECT_EQ(shown, c.listed);
+        // The own best is one of the listed entries, so the view highlights it.
+        ASSERT_GE(s->own->rank, 1);
+        EXPECT_EQ(s->top[static_cast<size_t>(s->own->rank - 1)].id, s->own->id);
+
+        auto one = store.standing(c.board, "A", c.since, 1);
+        ASSERT_TRUE(one && one->own);
+        EXPECT_EQ(one->own->rank, c.ownRank);
+    }
+}
+
+// A file as the first version of the store made it: every report an entry, the titles'
+// resubmissions too. `repeatsColumn`: a later build has opened it before (and added the column).
+void writeFirstVersionStore(const std::string& file, bool repeatsColumn) {
+    fs::create_directories(fs::path(file).parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    std::string sql = R"(
+PRAGMA journal_mode = WAL;
+CREATE TABLE scores(id INTEGER PRIMARY KEY, board TEXT NOT NULL, player_id TEXT NOT NULL,
+  player_name TEXT NOT NULL, score INTEGER NOT NULL, context INTEGER NOT NULL, reported_at INTEGER NOT NULL);
+CREATE INDEX scores_by_rank ON scores(board, score DESC, reported_at, id);
+CREATE INDEX scores_by_player ON scores(board, player_id, score DESC, reported_at, id);
+CREATE TABLE counts(name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+INSERT INTO counts VALUES('rate.launches', 3);
+INSERT INTO scores(board, player_id, player_name, score, context, reported_at) VALUES
+  ('vimo_highscore', 'A', 'Anna', 0, 10, 1), ('vimo_highscore', 'A', 'Anna', 7, 10, 2),
+  ('vimo_highscore', 'A', 'Anna', 7, 10, 3), ('vimo_highscore', 'B', 'Ben', 4, 10, 4),
+  ('vimo_highscore', 'A', 'Anna', 7, 10, 5), ('vimo_highscore', 'A', 'Anna', 3, 10, 6);
+PRAGMA user_version = 1;
+)";
+    if (repeatsColumn) sql += "ALTER TABLE scores ADD COLUMN repeats_at INTEGER;";
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+TEST_F(ScoreStoreTest, AFirstVersionFileIsBroughtUpToDateInPlace) {
+    using L = std::vector<std::pair<std::string, int64_t>>;
+    for (bool repeatsColumn : {false, true}) {
+        SCOPED_TRACE(repeatsColumn ? "opened by a later build before" : "as the first version left it");
+        fs::remove_all(folder());
+        writeFirstVersionStore(file(), repeatsColumn);
+        {
+            ScoreStore store(folder());
+            ASSERT_TRUE(store.open()) << store.error();
+            EXPECT_TRUE(store.takeNotes().empty());
+            auto s = store.standing("vimo_highscore", "A", INT64_MIN, 10);
+            ASSERT_TRUE(s && s->own);
+            EXPECT_EQ(listed(*s), (L{{"A", 7}, {"B", 4}, {"A", 3}, {"A", 0}}));
+            EXPECT_EQ(s->own->time, 2);
+            EXPECT_EQ(store.count("vimo_highscore"), 6);
+
+            // New reports carry on from the stored ones.
+            ASSERT_TRUE(store.report(entry("vimo_highscore", "A", 3, 7))) << store.error();
+            ASSERT_TRUE(store.report(entry("vimo_highscore", "A", 9, 8))) << store.error();
+            s = store.standing("vimo_highscore", "A", INT64_MIN, 10);
+            ASSERT_TRUE(s);
+            EXPECT_EQ(listed(*s), (L{{"A", 9}, {"A", 7}, {"B", 4}, {"A", 3}, {"A", 0}}));
+            auto counts = store.updateCounts({}, {});
+            ASSERT_TRUE(counts);
+            EXPECT_EQ(*counts, (std::map<std::string, int64_t>{{"rate.launches", 3}}));
+        }
+        EXPECT_TRUE(damagedCopies().empty());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(s, 0), 2);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
 }
 
 TEST_F(ScoreStoreTest, NamesAreDataNeverSql) {

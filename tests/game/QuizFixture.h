@@ -25,7 +25,7 @@ class Catalogue {
 public:
     struct Entry {
         int thema = 0, id = 0;
-        std::string frage, beg, text, flag, bild, artikel, zahl;
+        std::string frage, beg, text, flag, bild, artikel, zahl, en;
     };
     explicit Catalogue(const std::string& xml) {
         XmlParseResult parsed = XmlDocument::parse(xml);
@@ -44,6 +44,7 @@ public:
                 e.bild = p.attribute("bild_name").value_or("");
                 e.artikel = p.attribute("artikel").value_or("");
                 e.zahl = p.attribute("zahl_name").value_or("");
+                e.en = p.attribute("en_name").value_or("");
                 entries_.push_back(e);
             }
         }
@@ -94,13 +95,23 @@ inline std::string xmlEscaped(const std::string& s) {
     }
     return out;
 }
-inline std::string catalogueXml(const std::vector<TestThema>& themen, int anzahl = -1, int brain = -1) {
+// The interface texts of the explanations; `texte` of a packaged catalogue in place of the
+// German ones of the tests.
+inline const char* const kErklaerungsTexte[] = {"ist_richtig", "ist_falsch", "aber_nicht",
+                                                "aber_doch",   "stimmt_doch", "passt_nicht"};
+inline std::string catalogueXml(const std::vector<TestThema>& themen, int anzahl = -1, int brain = -1,
+                                const Catalogue* texte = nullptr) {
     std::string x = "<fragen>\n";
     x += "<texte id=\"anzahl_fragen\">" + std::to_string(anzahl < 0 ? int(themen.size()) : anzahl) + "</texte>\n";
     x += "<texte id=\"anzahl_fragen_brain\">" + std::to_string(brain < 0 ? int(themen.size()) : brain) + "</texte>\n";
-    x += "<texte id=\"ist_richtig\">'ist richtig'</texte><texte id=\"ist_falsch\">'ist falsch'</texte>\n"
-         "<texte id=\"aber_nicht\">Das stimmt aber nicht!</texte><texte id=\"aber_doch\">Das stimmt aber doch!</texte>\n"
-         "<texte id=\"stimmt_doch\">'Nein, stimmt nicht'</texte><texte id=\"passt_nicht\">'Ja, stimmt'</texte>\n";
+    if (texte) {
+        for (const char* key : kErklaerungsTexte)
+            x += "<texte id=\"" + std::string(key) + "\">" + xmlEscaped(texte->texte(key)) + "</texte>\n";
+    } else {
+        x += "<texte id=\"ist_richtig\">'ist richtig'</texte><texte id=\"ist_falsch\">'ist falsch'</texte>\n"
+             "<texte id=\"aber_nicht\">Das stimmt aber nicht!</texte><texte id=\"aber_doch\">Das stimmt aber doch!</texte>\n"
+             "<texte id=\"stimmt_doch\">'Nein, stimmt nicht'</texte><texte id=\"passt_nicht\">'Ja, stimmt'</texte>\n";
+    }
     for (size_t t = 0; t < themen.size(); ++t) {
         const std::string tag = "thema_" + std::to_string(t + 1);
         x += "<" + tag + " frage=\"" + xmlEscaped(themen[t].frage) + "\" beg=\"" + xmlEscaped(themen[t].beg) + "\">\n";

@@ -1,11 +1,16 @@
 // The explanation table (tests/game/explanation_forms.tsv, printed by tools/explanations.py
 // from the packaged catalogues: one card per sentence form and card truth) against the
-// game itself: each German row's card is asked in a running game, the game ends as the
-// row says, and the restart overlay must show the row's text exactly.
+// game itself: in each explained language, each row's card is asked in a running game, the
+// game ends as the row says, and the restart overlay must show the row's text exactly, on
+// the frame of the language and the reason.
 #include <fstream>
 #include <sstream>
 
 #include "QuizFixture.h"
+#include "SpielendeFixture.h"
+#include "game/Erklaerung.h"
+#include "platform/render/Renderer.h"
+#include "shell/Sprache.h"
 
 namespace vimo {
 namespace {
@@ -86,18 +91,28 @@ protected:
     }
 };
 
-TEST_F(ExplanationFormsTest, EveryGermanFormAsTheGameWritesIt) {
-    std::vector<FormRow> german;
+struct Sprachwahl {
+    const char* code;
+    int sprache;
+};
+void PrintTo(const Sprachwahl& s, std::ostream* os) { *os << s.code; }
+
+class ExplanationFormsOfLanguage : public ExplanationFormsTest, public ::testing::WithParamInterface<Sprachwahl> {};
+
+TEST_P(ExplanationFormsOfLanguage, EveryFormAsTheGameWritesIt) {
+    const auto [code, sprache] = GetParam();
+    std::vector<FormRow> mine;
     for (const FormRow& r : readForms())
-        if (r.lang == "de") german.push_back(r);  // the other languages' sections are still empty
-    ASSERT_FALSE(german.empty());
+        if (r.lang == code) mine.push_back(r);
+    ASSERT_FALSE(mine.empty());
 
     startApp("phone");
-    ASSERT_EQ(main->land_name, "de");
+    setLanguage(sprache);
+    ASSERT_EQ(main->land_name, code);
     Spiel* s = enterQuiz();
     ASSERT_NE(s, nullptr);
     startGame();
-    for (const FormRow& row : german) {
+    for (const FormRow& row : mine) {
         SCOPED_TRACE(row.form + ", theme " + std::to_string(row.theme) + " card " + std::to_string(row.card) + ", " +
                      row.ending);
         ASSERT_NE(askCard(row), nullptr);
@@ -105,11 +120,78 @@ TEST_F(ExplanationFormsTest, EveryGermanFormAsTheGameWritesIt) {
         endAs(row);
         ASSERT_TRUE(waitForGameOver());
         // A wrong verdict ends at once; a time-out only when the card's time is up.
-        EXPECT_EQ(s->but_wertung.empty(), row.ending == "timeout");
+        const bool zeitAus = row.ending == "timeout";
+        EXPECT_EQ(s->but_wertung.empty(), zeitAus);
+        EXPECT_EQ(s->neustart_btn()->currentFrame(), *Sprache::restartFrame(sprache, zeitAus));
         EXPECT_EQ(s->neustart_btn()->child<TextField>("frage_txt")->text(), row.text);
         restart();
     }
 }
+
+// Every explanation of the packaged catalogue, as the game's own sections write it, fits the
+// overlay's text field on the phone and the tablet: nothing is clipped at its bottom. The
+// tallest (and longest) one is then played in a running game (with VIMO_DUMP set, its screen is saved).
+TEST_P(ExplanationFormsOfLanguage, EveryExplanationOfTheCatalogueFitsTheOverlay) {
+    const auto [code, sprache] = GetParam();
+    const test::Catalogue cat = test::Catalogue::load(code);
+    ASSERT_FALSE(cat.entries().empty());
+    bool first = true;
+    for (const char* profile : {"phone", "tablet"}) {
+        SCOPED_TRACE(profile);
+        if (!first) newRun();
+        first = false;
+        startApp(profile);
+        setLanguage(sprache);
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        MovieClip* overlay = s->neustart_btn();
+
+        FormRow tallest;
+        double tallestHeight = 0;
+        for (const test::Catalogue::Entry& k : cat.entries())
+            for (bool zeitAus : {true, false}) {
+                const bool wahr = k.flag == "true";
+                // a wrong verdict says the opposite of the card
+                const test::Ende wie = zeitAus ? test::Ende::ZeitAus : wahr ? test::Ende::FalschesNein : test::Ende::FalschesJa;
+                Spielende e = test::spielende([&cat](const std::string& key) { return cat.texte(key); }, wie, wahr,
+                                              {.text = k.text, .bild = k.bild, .beg = k.beg, .artikel = k.artikel,
+                                               .zahl = k.zahl, .en = k.en, .thema = k.thema, .frage = k.frage});
+                const std::string text = erklaere(erklaerungFuer(sprache), e);
+                overlay->gotoAndStop(*Sprache::restartFrame(sprache, zeitAus));
+                TextField* field = overlay->child<TextField>("frage_txt");
+                ASSERT_NE(field, nullptr);
+                field->setText(text);
+                // the field insets its text by two pixels on every side
+                EXPECT_LE(field->textHeight() + 4, field->boxHeight()) << text;
+                EXPECT_LE(field->textWidth() + 4, field->boxWidth()) << text;
+                // the tallest, and of those the longest
+                const double h = field->textHeight();
+                if (h > tallestHeight || (h == tallestHeight && text.size() > tallest.text.size())) {
+                    tallestHeight = h;
+                    tallest = {code, "", zeitAus ? "timeout" : e.karte_wahr ? "wrong_no" : "wrong_yes", text, k.thema,
+                               k.id};
+                }
+            }
+        ASSERT_FALSE(tallest.text.empty());
+
+        startGame();
+        ASSERT_NE(askCard(tallest), nullptr);
+        endAs(tallest);
+        ASSERT_TRUE(waitForGameOver());
+        EXPECT_EQ(overlay->child<TextField>("frage_txt")->text(), tallest.text);
+        rt.advance(1.5);  // the monster's face is back, the restart armed
+        if (const char* dump = std::getenv("VIMO_DUMP")) {
+            Renderer renderer(stage());
+            renderer.render();
+            renderer.savePng(std::string(dump) + "/longest-" + code + "-" + profile + ".png");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Explained, ExplanationFormsOfLanguage,
+                         ::testing::Values(Sprachwahl{"de", 2}, Sprachwahl{"en", 1}, Sprachwahl{"ru", 3},
+                                           Sprachwahl{"tr", 4}),
+                         [](const ::testing::TestParamInfo<Sprachwahl>& info) { return std::string(info.param.code); });
 
 } // namespace
 } // namespace vimo

@@ -111,6 +111,26 @@ class Rendering(unittest.TestCase):
             with self.subTest(beg=c.beg, verdict=verdict):
                 self.assertEqual(say(c, verdict).form, form)
 
+    def test_animal_sentence_ends_with_the_cards_truth(self):
+        # The answer is quoted by the card's truth; the closing sentence must state that truth
+        # for a negated ("не") and a plain theme alike.
+        head = "Вы ответили, что утверждение,\n"
+        cases = [
+            (card("ru", "- это не животное", "стол"), "no",
+             head + "стол 'НЕТ, стол ЯВЛЯЕТСЯ животным!'\n\nНо стол - это не животное!"),
+            (card("ru", "- это не животное", "кошка", flag=False), "yes",
+             head + "кошка 'ДА, кошка НЕ ЯВЛЯЕТСЯ животным'\n\nНо кошка является животным!"),
+            (card("ru", "- это животное", "кошка"), "no",
+             head + "кошка 'НЕТ, кошка НЕ ЯВЛЯЕТСЯ животным'\n\nНо кошка является животным!"),
+            (card("ru", "- это животное", "стол", flag=False), "yes",
+             head + "стол 'ДА, стол ЯВЛЯЕТСЯ животным!'\n\nНо стол не является животным!"),
+        ]
+        for c, verdict, text in cases:
+            with self.subTest(beg=c.beg, flag=c.flag):
+                got = say(c, verdict)
+                self.assertEqual(got.form, "ru wrong животное")
+                self.assertEqual(got.text, text)
+
     def test_category_word_is_the_last_one_found(self):
         text = say(card("en", "NOT a fruit tree", "oak", artikel="an "), "no").text
         self.assertTrue(text.endswith("But an oak IS NOT a tree!"), text)
@@ -178,6 +198,8 @@ class Checker(unittest.TestCase):
             ("en", 'beg="ball or bowl game"', 'beg="a ball game"',
              r"no card reaches the sentence form 'en timeout S3'"),
             ("en", 'beg="hot"', 'beg="hot!"', r"punctuation '!\?'"),
+            ("ru", 'beg="- это животное"', 'beg="- это домашнее животное"',
+             r"thema_1: Russian beg '- это домашнее животное' holds 'не' inside a word"),
             ("en", 'text_name="sun" flag="true" bild_name="Sonne"', 'text_name="sun" flag="false" bild_name="Sonne"',
              r"flag false is wrong: the text 'sun' names the picture"),
         ]
