@@ -28,7 +28,9 @@ struct DrawnRecord {
     uint64_t moved = 0;  // change generation of its last move, scale or turn
     uint8_t flags = 0;
     bool grouped = false;   // drawn as one faded group in the last frame
-    bool filtered = false;  // its own drawing resamples pixels (turned art, scaled bitmaps)
+    // Its own drawing comes out different where a clip cuts it (resampled pixels, antialiased
+    // curves and slants): a partial frame redraws it whole.
+    bool wholeOnly = false;
 };
 
 // Per run, in the RunContext.

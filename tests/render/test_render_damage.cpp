@@ -151,6 +151,202 @@ TEST_F(RenderDamage, ContentChangesRedrawTheirObjectAndPixelsReachEveryBitmapSho
     EXPECT_GT((px(300, 850) >> 16) & 0xFF, 0x40u);
 }
 
+std::string rectsText(const std::vector<render::PixelRect>& rects) {
+    std::string text;
+    for (const auto& r : rects)
+        text += std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+                std::to_string(r.height) + "; ";
+    return text;
+}
+
+// How many pixels of `a` and `b` differ, and the first that does.
+struct Difference {
+    int count = 0, x = -1, y = -1;
+};
+Difference differenceOf(cairo_surface_t* a, cairo_surface_t* b) {
+    Difference d;
+    int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
+    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return {1, 0, 0};
+    int stride = cairo_image_surface_get_stride(a);
+    const unsigned char* pa = cairo_image_surface_get_data(a);
+    const unsigned char* pb = cairo_image_surface_get_data(b);
+    for (int y = 0; y < h; ++y) {
+        const auto* ra = reinterpret_cast<const uint32_t*>(pa + size_t(y) * stride);
+        const auto* rb = reinterpret_cast<const uint32_t*>(pb + size_t(y) * stride);
+        if (std::memcmp(ra, rb, size_t(w) * 4) == 0) continue;
+        for (int x = 0; x < w; ++x)
+            if (ra[x] != rb[x] && d.count++ == 0) d.x = x, d.y = y;
+    }
+    return d;
+}
+
+// Where damage bugs hide: every kind of change, one after another on one scene, and after
+// each the screen renderer's picture equals a whole redraw.
+TEST_F(RenderDamage, EveryKindOfChangeLeavesThePictureOfAWholeRedraw) {
+    auto screen = std::make_shared<Sprite>();
+    stage().addChild(screen);
+    auto backdrop = std::make_shared<Shape>(solidArt("#402080", {0, 0, 768, 1024}));
+    screen->addChild(backdrop);
+    auto group = std::make_shared<Sprite>();
+    group->setX(40);
+    group->setY(40);
+    screen->addChild(group);
+    auto a = box(0xFF0000, 0, 0, 120, 120), b = box(0x00FF00, 60, 60, 120, 120), c = box(0x0000FF, 30, 90, 80, 80);
+    group->addChild(a);
+    group->addChild(b);
+    group->addChild(c);
+    // A scroller: content taller than its clip, moved under it.
+    auto scroller = std::make_shared<Sprite>();
+    scroller->setX(300);
+    scroller->setY(60);
+    scroller->setClipRect({0, 0, 300, 240});
+    auto content = std::make_shared<Sprite>();
+    for (int i = 0; i < 12; ++i) content->addChild(box(0x203040 + 0x101010 * uint32_t(i % 8), 10, i * 50.0, 280, 44));
+    scroller->addChild(content);
+    screen->addChild(scroller);
+    auto field = std::make_shared<TextField>();
+    field->setX(40);
+    field->setY(340);
+    field->setWidth(400);
+    field->setHeight(60);
+    field->setText("Richtig oder falsch?");
+    screen->addChild(field);
+    auto pixels = std::make_shared<BitmapData>(16, 16, true, 0xFF30C0A0);
+    pixels->fillRect(4, 4, 8, 8, 0xFFFFFFFF);
+    auto photo = std::make_shared<Bitmap>(pixels, "auto", true);
+    photo->setX(60.5);
+    photo->setY(460);
+    photo->setScale(6.3);
+    screen->addChild(photo);
+    auto turned = std::make_shared<Shape>(solidArt("#f0c020", {-50, -30, 100, 60}));
+    turned->setX(500);
+    turned->setY(560);
+    turned->setRotation(20);
+    screen->addChild(turned);
+    auto faded = std::make_shared<Sprite>();
+    faded->addChild(box(0xFFFFFF, 400, 700, 150, 100));
+    faded->addChild(box(0xFF8000, 460, 740, 150, 100));
+    faded->setAlpha(0.5);
+    screen->addChild(faded);
+    Renderer reference(stage(), Renderer::Role::Reference);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"first frame", [] {}},
+        {"a child removed", [&] { group->removeChild(b.get()); }},
+        {"a child added back on top", [&] { group->addChild(b); }},
+        {"a child restacked to the bottom", [&] { group->setChildIndex(b.get(), 0); }},
+        {"a group moved by a fraction", [&] { group->setX(47.25); }},
+        {"the scroller scrolled", [&] { content->setY(-137.5); }},
+        {"the scroller scrolled again", [&] { content->setY(-260); }},
+        {"the scroller's clip changed", [&] { scroller->setClipRect({0, 20, 280, 300}); }},
+        {"the scroller's clip dropped", [&] { scroller->clearClipRect(); }},
+        {"the scroller's clip back", [&] { scroller->setClipRect({0, 0, 300, 240}); }},
+        {"a row inside the scroller moved", [&] { content->getChildAt(6)->setX(60); }},
+        {"a longer text", [&] { field->setText("Der lila Drache frisst die falschen Antworten"); }},
+        {"a shorter text", [&] { field->setText("Ja"); }},
+        {"a text colour", [&] { field->setTextColor(0xFFFF00); }},
+        {"a tint", [&] { group->setColorTransform(ColorTransform::tint(0xFFFFFF, 0.6)); }},
+        {"the tint gone", [&] { group->setColorTransform(ColorTransform{}); }},
+        {"alpha to 0", [&] { group->setAlpha(0); }},
+        {"moved while transparent", [&] { group->setY(90); }},
+        {"alpha back", [&] { group->setAlpha(1); }},
+        {"a faded group gets full alpha", [&] { faded->setAlpha(1); }},
+        {"and fades again", [&] { faded->setAlpha(0.3); }},
+        {"a faded group loses a part", [&] { faded->removeChildAt(0); }},
+        {"hidden", [&] { turned->setVisible(false); }},
+        {"shown", [&] { turned->setVisible(true); }},
+        {"turned further", [&] { turned->setRotation(35); }},
+        {"pixels changed", [&] { pixels->fillRect(0, 0, 8, 8, 0xFFFF0000); }},
+        {"a scaled bitmap moves", [&] { photo->setX(90.75); }},
+        {"and holds still", [] {}},
+        {"a scaled bitmap grows", [&] { photo->setScale(7.1); }},
+        {"and holds still", [] {}},
+        {"art grows", [&] { backdrop->setScale(1.07); }},
+        {"and holds still", [] {}},
+        {"the screen leaves", [&] { stage().removeChild(screen.get()); }},
+        {"the screen comes back", [&] { stage().addChild(screen); }},
+        {"the stage resized", [&] { stage().setScreenSize(640, 1136); }},
+        {"a move at the new scale", [&] { group->setX(20); }},
+        {"the scale mode changed", [&] { stage().setScaleMode(StageScaleMode::NO_SCALE); }},
+        {"a move without scale", [&] { group->setX(80); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.change();
+        renderer.renderIfChanged();
+        reference.render();
+        Difference d = differenceOf(renderer.surface(), reference.surface());
+        EXPECT_EQ(d.count, 0) << "first at (" << d.x << ", " << d.y << ")";
+    }
+}
+
+// The moving things of a scene drawn frame by frame, a few at a time, at random.
+TEST_F(RenderDamage, RandomMovesOfNestedObjectsMatchAWholeRedrawOnEveryFrame) {
+    for (uint32_t seed : {7u, 8u, 9u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 dice(seed);
+        auto roll = [&](int n) { return int(dice() % uint32_t(n)); };
+        std::vector<std::shared_ptr<DisplayObject>> things;
+        auto holder = std::make_shared<Sprite>();
+        holder->setClipRect({20, 20, 700, 900});
+        stage().addChild(holder);
+        Renderer screen(stage());  // the newest: it gathers the damage
+        auto pixels = std::make_shared<BitmapData>(8, 8, true, 0xC0FF40A0);
+        for (int i = 0; i < 12; ++i) {
+            auto s = std::make_shared<Sprite>();
+            s->addChild(box(0x102030u * uint32_t(i + 1), 0, 0, 60 + 10 * i, 40));
+            s->addChild(std::make_shared<Shape>(solidArt("#80c0ff", {10, 10, 50, 50})));
+            auto dot = std::make_shared<Shape>();
+            dot->graphics().beginFill(0xFFE0A0, 0.8);
+            dot->graphics().drawCircle(30, 50, 18);
+            s->addChild(dot);
+            if (i % 4 == 3) s->addChild(std::make_shared<Bitmap>(pixels, "auto", true));
+            s->setX(roll(700));
+            s->setY(roll(900));
+            // Some inside others, so that parents move their children.
+            if (i % 3 == 2) std::static_pointer_cast<Sprite>(things.back())->addChild(s);
+            else holder->addChild(s);
+            things.push_back(s);
+        }
+        auto field = std::make_shared<TextField>();
+        field->setWidth(300);
+        field->setHeight(50);
+        holder->addChild(field);
+        const char* words[] = {"Ja", "Nein", "Richtig oder falsch?", ""};
+        Renderer reference(stage(), Renderer::Role::Reference);
+        for (int f = 0; f < 300; ++f) {
+            if (roll(10) == 0) field->setText(words[roll(4)]);
+            if (roll(10) == 0) field->setY(roll(900));
+            for (int n = roll(3); n > 0; --n) {
+                auto& t = things[size_t(roll(int(things.size())))];
+                switch (roll(7)) {
+                case 0: t->setX(t->x() + roll(41) - 20.5); break;
+                case 1: t->setScale(0.5 + roll(100) / 60.0); break;
+                case 2: t->setRotation(roll(360)); break;
+                case 3: t->setAlpha(roll(3) / 2.0); break;
+                case 4: t->setVisible(roll(4) != 0); break;
+                case 5: t->setScaleY(0.5 + roll(100) / 60.0); break;
+                default: {
+                    DisplayObjectContainer* p = t->parent();
+                    p->setChildIndex(t.get(), roll(p->numChildren()));
+                    break;
+                }
+                }
+            }
+            screen.renderIfChanged();
+            reference.render();
+            Difference d = differenceOf(screen.surface(), reference.surface());
+            ASSERT_EQ(d.count, 0) << "frame " << f << ", first at (" << d.x << ", " << d.y << "), last damage "
+                                  << rectsText(screen.lastDamage());
+        }
+        stage().removeChild(holder.get());
+    }
+}
+
 // ---- the real screens ----
 
 // Every frame of the game's screen renderer next to a whole redraw by a reference renderer.
@@ -201,22 +397,11 @@ protected:
         reference->render();
         ++frames;
         drawn += drew;
+        if (drew && step == "title idle") largestIdleTitleDamage = std::max(largestIdleTitleDamage, areaOf(screen.lastDamage()));
+        if (!drew && step == "info page at rest") ++restingInfoFramesSkipped;
         if (failed) return;
-        cairo_surface_t* a = screen.surface();
-        cairo_surface_t* b = reference->surface();
-        ASSERT_EQ(cairo_image_surface_get_width(a), cairo_image_surface_get_width(b));
-        int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-        int stride = cairo_image_surface_get_stride(a);
-        const unsigned char* pa = cairo_image_surface_get_data(a);
-        const unsigned char* pb = cairo_image_surface_get_data(b);
-        int differing = 0, fx = -1, fy = -1;
-        for (int y = 0; y < h; ++y) {
-            const auto* ra = reinterpret_cast<const uint32_t*>(pa + size_t(y) * stride);
-            const auto* rb = reinterpret_cast<const uint32_t*>(pb + size_t(y) * stride);
-            if (std::memcmp(ra, rb, size_t(w) * 4) == 0) continue;
-            for (int x = 0; x < w; ++x)
-                if (ra[x] != rb[x] && differing++ == 0) fx = x, fy = y;
-        }
+        Difference d = differenceOf(screen.surface(), reference->surface());
+        int differing = d.count, fx = d.x, fy = d.y;
         if (differing == 0) return;
         failed = true;
         if (const char* dumpDir = std::getenv("VIMO_DUMP")) {
@@ -236,15 +421,12 @@ protected:
                      std::to_string(int(b.width)) + "x" + std::to_string(int(b.height)) + " now " +
                      std::to_string(int(now.x)) + "," + std::to_string(int(now.y)) + " " +
                      std::to_string(int(now.width)) + "x" + std::to_string(int(now.height)) + " flags " +
-                     std::to_string(o.drawnRecord().flags) + " f " + std::to_string(o.drawnRecord().filtered) + "\n";
+                     std::to_string(o.drawnRecord().flags) + " f " + std::to_string(o.drawnRecord().wholeOnly) + "\n";
             if (auto* c = o.asContainer())
                 for (const auto& ch : c->children()) walk(*ch, depth + 1);
         };
         walk(rt().stage(), 0);
-        std::string rects;
-        for (const auto& r : screen.lastDamage())
-            rects += std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-                     std::to_string(r.height) + "; ";
+        std::string rects = rectsText(screen.lastDamage());
         ADD_FAILURE() << under << rects << "\n" << "frame " << frames << " (" << step << "): " << differing << " pixels differ, first at ("
                       << fx << ", " << fy << "): screen " << std::hex << screen.pixelAt(fx, fy) << ", whole redraw "
                       << reference->pixelAt(fx, fy) << std::dec
@@ -324,6 +506,7 @@ protected:
             drag(from, roll(40) - 20.0, roll(900) - 450.0, 3 + roll(12), "info page drag");
             wait(roll(10) * 0.1, "info page throw");
         }
+        wait(1.5, "info page at rest");
         if (info()) tap(info()->back_btn(), "info back");
         wait(1.2, "back to the title");
     }
@@ -363,7 +546,8 @@ protected:
     std::unique_ptr<Renderer> reference;
     std::mt19937 dice;
     std::string step = "start";
-    int frames = 0, drawn = 0, promptsAnswered = 0;
+    int frames = 0, drawn = 0, promptsAnswered = 0, restingInfoFramesSkipped = 0;
+    long long largestIdleTitleDamage = 0;
     bool failed = false;
 };
 
@@ -379,13 +563,18 @@ TEST_F(DamageIdentity, TitleShareMenuLeaderboardAndRatingPromptOnThePhone) {
         wait(1.3, "title again");
     }
     EXPECT_EQ(promptsAnswered, 1);  // the third title asked for a rating
-    EXPECT_LT(drawn, frames);       // frames with nothing new drew nothing
+    // On the idle title only the monster and the play button move: the rest is not drawn.
+    Stage& st = rt().stage();
+    EXPECT_GT(largestIdleTitleDamage, 0);
+    EXPECT_LT(largestIdleTitleDamage, (long long)st.screenWidth() * st.screenHeight() / 3);
 }
 
 TEST_F(DamageIdentity, InfoPageScrollingOnThePhone) {
     start("phone", 12);
     wait(1.5, "first title");
     infoPage(6);
+    // A page that holds still draws nothing, though the hidden monster's timeline plays on.
+    EXPECT_GT(restingInfoFramesSkipped, 0);
 }
 
 TEST_F(DamageIdentity, QuizGamesOnThePhone) {

@@ -73,16 +73,39 @@ Rectangle deviceBox(const Matrix& m, const Extent& e) {
     return {l, t, r - l, b - t};
 }
 
-// Whether drawing `o` under `m` resamples pixels: art turned or skewed (its rasters are made at
-// its scale and placed on whole pixels otherwise), bitmaps anywhere but on whole pixels at
-// their own size.
-bool resamples(const DisplayObject& o, const Matrix& m) {
-    if (auto* sh = dynamic_cast<const Shape*>(&o)) return sh->art() && (m.b != 0 || m.c != 0);
-    if (dynamic_cast<const Bitmap*>(&o)) {
-        bool unit = std::fabs(m.a) == 1 && std::fabs(m.d) == 1 && m.b == 0 && m.c == 0;
+// Whether vector commands fill only upright rectangles: cairo covers those exactly, clip or not.
+bool uprightBoxes(const Graphics& g) {
+    for (const auto& c : g.commands()) {
+        switch (c.kind) {
+        case GraphicsCommand::Kind::BeginFill:
+        case GraphicsCommand::Kind::EndFill:
+        case GraphicsCommand::Kind::Rect: break;
+        case GraphicsCommand::Kind::LineStyle:
+            if (!std::isnan(c.a[0])) return false;
+            break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+// Whether drawing `o` under `m` comes out different where a clip cuts it: pixels resampled
+// (art turned or skewed, bitmaps anywhere but on whole pixels at their own size; upright art is
+// rasterised at its scale and placed on whole pixels) or antialiased edges that are not upright
+// (the scan converter rounds the coverage of a cut edge its own way).
+bool cutSensitive(const DisplayObject& o, const Matrix& m) {
+    bool upright = m.b == 0 && m.c == 0;
+    const Graphics* g = nullptr;
+    if (auto* sh = dynamic_cast<const Shape*>(&o)) {
+        if (sh->art() && !upright) return true;
+        g = &sh->graphics();
+    } else if (auto* sp = dynamic_cast<const Sprite*>(&o)) {
+        g = &sp->graphics();
+    } else if (dynamic_cast<const Bitmap*>(&o)) {
+        bool unit = std::fabs(m.a) == 1 && std::fabs(m.d) == 1 && upright;
         return !unit || m.tx != std::floor(m.tx) || m.ty != std::floor(m.ty);
     }
-    return false;
+    return g && !g->empty() && (!upright || !uprightBoxes(*g));
 }
 
 Rectangle clipBoxOf(const DisplayObject& o, const Matrix& m) {
@@ -90,6 +113,10 @@ Rectangle clipBoxOf(const DisplayObject& o, const Matrix& m) {
     Extent e;
     e.add(c.x, c.y, c.x + std::max(0.0, c.width), c.y + std::max(0.0, c.height));
     return deviceBox(m, e);
+}
+
+bool sameBox(const Rectangle& a, const Rectangle& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 class Collector {
@@ -101,12 +128,12 @@ public:
         DrawnRecord& r = o.drawnRecord();
         r.flags = 0;
         r.box = r.own = {};
-        r.grouped = r.filtered = false;
+        r.grouped = r.wholeOnly = false;
         if (!o.drawsItself() || !usableMatrix(o.localMatrix())) return;
         Matrix m = parent.concat(o.localMatrix());
         double a = std::min(1.0, alpha * o.alpha());
         r.own = deviceBox(m, localInk(o));
-        r.filtered = resamples(o, m);
+        r.wholeOnly = cutSensitive(o, m);
         Rectangle box = r.own;
         if (auto* c = o.asContainer()) {
             for (const auto& child : c->children()) {
@@ -133,7 +160,7 @@ public:
         if (r.flags & DrawnRecord::Content) {
             out_.push_back(r.own);
             r.own = deviceBox(m, localInk(o));
-            r.filtered = resamples(o, m);
+            r.wholeOnly = cutSensitive(o, m);
             out_.push_back(r.own);
         }
         Rectangle box = r.own;
@@ -145,9 +172,10 @@ public:
         }
         box = clipped(o, m, box);
         // Going from drawing its parts one by one to drawing them as one faded group (or
-        // back) may shift the rounding of every pixel it covers.
+        // back) may shift the rounding of every pixel it covers; so may a group whose box
+        // changed, as its resampled parts are then read at another offset.
         bool grouped = drawsAsGroup(o, a);
-        if (grouped != r.grouped) {
+        if (grouped != r.grouped || (grouped && !sameBox(box, r.box))) {
             out_.push_back(r.box);
             out_.push_back(box);
         }
@@ -192,19 +220,23 @@ bool contains(const PixelRect& outer, const PixelRect& inner) {
            inner.bottom() <= outer.bottom();
 }
 
-// Grows `area` by every resampled drawing below `o` that it touches but does not hold.
+// Grows `area` by every drawing below `o` that it touches but does not hold and that must be
+// redrawn whole (see cutSensitive, and faded groups).
 bool growByResampled(const DisplayObject& o, uint64_t moving, bool moved, PixelRect& area, int width, int height) {
     const DrawnRecord& r = o.drawnRecord();
     if (!o.drawsItself() || r.box.intersect(area.toRectangle()).isEmpty()) return false;
+    auto takeIn = [&](const Rectangle& box) {
+        PixelRect p = toPixels(box, width, height);
+        if (p.isEmpty() || contains(area, p)) return false;
+        area = unite(area, p);
+        return true;
+    };
+    // A faded group is drawn into a surface sized by the area it is redrawn in; resampled
+    // pixels inside it would be read at another offset. Taken whole, it starts where it did.
+    if (r.grouped) return takeIn(r.box);
     bool grown = false;
     moved = moved || r.moved == moving;
-    if (r.filtered || (moved && !r.own.isEmpty())) {
-        PixelRect own = toPixels(r.own, width, height);
-        if (!own.isEmpty() && !contains(area, own)) {
-            area = unite(area, own);
-            grown = true;
-        }
-    }
+    if (r.wholeOnly || (moved && !r.own.isEmpty())) grown = takeIn(r.own);
     if (auto* c = o.asContainer())
         for (const auto& child : c->children()) grown |= growByResampled(*child, moving, moved, area, width, height);
     return grown;

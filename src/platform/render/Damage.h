@@ -36,12 +36,12 @@ std::vector<Rectangle> collectDamage(const Stage& stage, double scale, DisplayDa
 // `maxRects` rectangles without covering much more than the boxes do.
 std::vector<PixelRect> mergeDamage(const std::vector<Rectangle>& boxes, int width, int height, size_t maxRects = 8);
 
-// Grows the areas so that each holds whole every resampled drawing it touches: pixman reads
-// resampled pixels by other routes when a clip cuts the drawing, which may round a channel
-// differently from the drawing whole. What moved in generation `moving` may be resampled too.
+// Grows the areas so that each holds whole every drawing it touches that a clip would change:
+// resampled pixels, slanted or curved antialiased edges and faded groups come out rounded
+// another way where a clip cuts them. What moved in generation `moving` may be resampled too.
 void takeInWholeResampled(const Stage& stage, uint64_t moving, std::vector<PixelRect>& areas, int width, int height);
 
-// The areas a frame redraws for `boxes`: merged, each holding whole what it resamples.
+// The areas a frame redraws for `boxes`: merged, each holding whole what a cut would change.
 std::vector<PixelRect> redrawAreas(const Stage& stage, uint64_t moving, const std::vector<Rectangle>& boxes,
                                    int width, int height);
 
