@@ -31,6 +31,7 @@ constexpr double kMaxRasterSide = 4096;
 
 struct Raster {
     double sx = 0, sy = 0;
+    int ox = 0, oy = 0;  // where the surface (trimmed to the ink) sits in the art's raster
     Raster() = default;
     Raster(const Raster&) = delete;
     Raster& operator=(const Raster&) = delete;
@@ -156,6 +157,43 @@ Raster* findRaster(SvgCache& c, double sx, double sy) {
     return nullptr;
 }
 
+// `s` cut down to the pixels that are not fully transparent; (ox, oy) answers where the cut
+// sits. Parts of a figure are often drawn on the whole figure's canvas: a part's raster then
+// holds mostly nothing, which would be read and blended for nothing on every frame. Outside the
+// cut every pixel was clear, so any filter reads the same values as from the whole raster.
+cairo_surface_t* trimmedToInk(cairo_surface_t* s, int& ox, int& oy) {
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        int first = 0;
+        while (first < w && row[first] == 0) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (row[last] == 0) --last;
+        left = std::min(left, first), right = std::max(right, last);
+        top = std::min(top, y), bottom = y;
+    }
+    ox = oy = 0;
+    if (right < 0) left = right = top = bottom = 0;  // nothing drawn: one clear pixel
+    int tw = right - left + 1, th = bottom - top + 1;
+    if (tw * 10 >= w * 9 && th * 10 >= h * 9) return s;  // little to gain
+    cairo_surface_t* cut = ArtCache::instance().newSurface(tw, th);
+    if (!cut) return s;
+    cairo_t* cr = cairo_create(cut);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, s, -left, -top);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(cut);
+    cairo_surface_destroy(s);
+    ox = left;
+    oy = top;
+    return cut;
+}
+
 Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy) {
     int w = std::max(1, int(std::ceil(art.bounds.width * sx - 1e-6)));
     int h = std::max(1, int(std::ceil(art.bounds.height * sy - 1e-6)));
@@ -174,7 +212,7 @@ Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy) {
     auto r = std::make_unique<Raster>();
     r->sx = sx;
     r->sy = sy;
-    r->surface = s;
+    r->surface = trimmedToInk(s, r->ox, r->oy);
     r->lastUse = ArtCache::instance().tick();
     ArtCache::instance().take(r->bytes());
     c.rasters.push_back(std::move(r));
@@ -269,7 +307,7 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
 
     cairo_save(cr);
     setMatrix(cr, rest);
-    cairo_set_source_surface(cr, tintedSurface(*raster, paint.color), 0, 0);
+    cairo_set_source_surface(cr, tintedSurface(*raster, paint.color), raster->ox, raster->oy);
     cairo_pattern_set_filter(cairo_get_source(cr), filter);
     if (paint.alpha >= 1) {
         cairo_paint(cr);
