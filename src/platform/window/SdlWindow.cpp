@@ -61,6 +61,17 @@ void SdlWindow::present(bool force) {
     // changed uploads only the rectangles it redrew.
     bool drew = renderer_.renderIfChanged();
     if (!drew && !force) return;
+    int tw = 0, th = 0;
+    if (texture_) SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);
+    if (tw != renderer_.width() || th != renderer_.height()) {
+        // The screen changed size: a texture of the new size takes the whole picture.
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     renderer_.width(), renderer_.height());
+        if (!texture_) return;
+        SDL_RenderSetLogicalSize(sdlRenderer_, renderer_.width(), renderer_.height());
+        drew = false;
+    }
     cairo_surface_t* surf = renderer_.surface();
     const unsigned char* pixels = cairo_image_surface_get_data(surf);
     int stride = cairo_image_surface_get_stride(surf);
