@@ -1,10 +1,9 @@
-// The idle title (only the monster moves) and the info page at rest, headless on the phone
-// and the wide tablet: the redraw of what changed next to a whole redraw of the same frame
-// and a plain copy of the whole frame, all in the same run.
+// The idle title (only the monster and the play button move), headless on the phone and the
+// wide tablet: the redraw of what changed next to a whole redraw of the same frame and a plain
+// copy of the whole frame, all in the same run.
 #include <benchmark/benchmark.h>
 
 #include "GameFrames.h"
-#include "shell/Info.h"
 #include "shell/Titel.h"
 
 namespace vimo {
@@ -28,33 +27,6 @@ void BM_TitleFrameMonsterMoving(benchmark::State& state) {
     state.SetLabel(profile);
 }
 BENCHMARK(BM_TitleFrameMonsterMoving)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Nothing on the page moves (the monster is hidden, its timeline plays on): no redraw, no upload.
-void BM_InfoPageUnchangedFrame(benchmark::State& state) {
-    const char* profile = bench::kFrameProfiles[state.range(0)];
-    bench::GameRun run(profile, 3);
-    if (!run.ok()) {
-        state.SkipWithError("start failed");
-        return;
-    }
-    run.play(2.0);
-    auto* title = dynamic_cast<Titel*>(run.main().titel_screen.get());
-    if (!title) {
-        state.SkipWithError("no title");
-        return;
-    }
-    run.press(title->info_btn());
-    run.play(2.0);
-    if (!dynamic_cast<Info*>(run.main().info_screen.get())) {
-        state.SkipWithError("no info page");
-        return;
-    }
-    bench::ThreeWay frames(run);
-    for (auto _ : state) frames.frame();
-    frames.report(state);
-    state.SetLabel(profile);
-}
-BENCHMARK(BM_InfoPageUnchangedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 } // namespace vimo
