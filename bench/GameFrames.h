@@ -1,11 +1,12 @@
 #pragma once
-// Frames of the real game, headless on a device profile, each timed three ways in the same
-// run: the screen renderer redrawing what changed, a whole redraw of the same frame, and a
-// plain copy of a frame of the screen's size.
+// Frames of the real game, headless on a device profile, timed three ways in the same
+// process: the screen renderer redrawing what changed, a whole redraw of the same frames, and
+// a plain copy of a frame of the screen's size.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,9 +24,9 @@ inline const char* const kFrameProfiles[] = {"phone", "tablet-wide"};
 
 class GameRun {
 public:
-    GameRun(const std::string& profile, uint64_t seed) {
+    GameRun(const std::string& profile, uint64_t seed, const std::string& tag) {
         setTraceEcho(false);
-        docs_ = (std::filesystem::temp_directory_path() / ("vimo-bench-frames-" + profile)).string();
+        docs_ = (std::filesystem::temp_directory_path() / ("vimo-bench-frames-" + profile + "-" + tag)).string();
         std::filesystem::remove_all(docs_);
         Options o;
         o.headless = true;
@@ -38,7 +39,6 @@ public:
         ok_ = app_->start();
     }
     ~GameRun() {
-        full_.reset();
         app_.reset();
         std::error_code ec;
         std::filesystem::remove_all(docs_, ec);
@@ -53,11 +53,6 @@ public:
     Runtime& rt() { return app_->runtime(); }
     Stage& stage() { return rt().stage(); }
     Renderer& screen() { return app_->renderer(); }
-    // The whole redraw of each frame, made with the screen renderer's choices.
-    Renderer& full() {
-        if (!full_) full_ = std::make_unique<Renderer>(stage(), Renderer::Role::Reference);
-        return *full_;
-    }
 
     // Frames as the window plays them: a tick, then what changed drawn.
     void play(double seconds) {
@@ -78,57 +73,90 @@ public:
 private:
     std::string docs_;
     std::unique_ptr<App> app_;
-    std::unique_ptr<Renderer> full_;
     bool ok_ = false;
 };
 
-// One frame after another: the game's tick, the redraw of what changed, the whole redraw of
-// the same frame and a plain copy of the whole frame.
+// The same frames played twice from the same seed, one run after the other (one runtime at a
+// time), each warm on its own: once with the redraw of what changed, once with a whole redraw
+// of every frame; and as many plain copies of a whole frame. `setup` brings a new run to the
+// screen measured; `stimulus` keeps the game busy before each frame.
 class ThreeWay {
 public:
-    explicit ThreeWay(GameRun& run)
-        : run_(run), copy_(run.stage().screenWidth(), run.stage().screenHeight()) {}
+    using Setup = std::function<bool(GameRun&)>;
+    using Stimulus = std::function<void(GameRun&, int frame)>;
+    ThreeWay(std::string profile, uint64_t seed, Setup setup, Stimulus stimulus)
+        : profile_(std::move(profile)), seed_(seed), setup_(std::move(setup)), stimulus_(std::move(stimulus)) {
+        run_ = std::make_unique<GameRun>(profile_, seed_, "damage");
+        ok_ = setup_(*run_);
+    }
+    bool ok() const { return ok_; }
 
+    // One frame with the redraw of what changed (inside the benchmark's loop).
     void frame() {
+        if (stimulus_) stimulus_(*run_, frames_);
         auto t0 = std::chrono::steady_clock::now();
-        run_.rt().tick();
+        run_->rt().tick();
         logic_.push_back(msSince(t0));
         t0 = std::chrono::steady_clock::now();
-        bool drew = run_.screen().renderIfChanged();
-        damage_.push_back(msSince(t0));
+        bool drew = run_->screen().renderIfChanged();
+        damageMs_.push_back(msSince(t0));
         ++frames_;
         if (drew) {
             ++drawn_;
-            for (const auto& r : run_.screen().lastDamage()) pixels_ += r.area();
+            for (const auto& r : run_->screen().lastDamage()) pixels_ += r.area();
         }
-        t0 = std::chrono::steady_clock::now();
-        run_.full().render();
-        full_.push_back(msSince(t0));
-        t0 = std::chrono::steady_clock::now();
-        copy_.memcpyFrame();
-        copyMs_.push_back(msSince(t0));
     }
 
-    void report(benchmark::State& state) const {
-        bench::report(state, "damage", damage_);
-        bench::report(state, "full", full_);
+    // The same frames again in a new run, redrawn whole, and as many plain copies; then the
+    // counters.
+    void finish(benchmark::State& state) {
+        int width = run_->stage().screenWidth(), height = run_->stage().screenHeight();
+        run_.reset();
+        run_ = std::make_unique<GameRun>(profile_, seed_, "full");
+        if (!setup_(*run_)) {
+            state.SkipWithError("the second run went another way");
+            return;
+        }
+        run_->screen().setPartialRedraw(false);
+        for (int i = 0; i < frames_; ++i) {
+            if (stimulus_) stimulus_(*run_, i);
+            run_->rt().tick();
+            auto t0 = std::chrono::steady_clock::now();
+            run_->screen().renderIfChanged();
+            fullMs_.push_back(msSince(t0));
+        }
+        run_.reset();
+        PlainCopy copy(width, height);
+        for (int i = 0; i < frames_; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            copy.memcpyFrame();
+            copyMs_.push_back(msSince(t0));
+        }
+        bench::report(state, "damage", damageMs_);
+        bench::report(state, "full", fullMs_);
         bench::report(state, "copy", copyMs_);
         bench::report(state, "logic", logic_);
-        double d = median(damage_), f = median(full_), c = median(copyMs_);
+        double d = median(damageMs_), f = median(fullMs_), c = median(copyMs_);
         state.counters["damage_x_full"] = f > 0 ? d / f : 0;
         state.counters["damage_x_copy"] = c > 0 ? d / c : 0;
         state.counters["frames"] = double(frames_);
         state.counters["drawn_frames"] = double(drawn_);
         // What the window uploads: the redrawn rectangles, in per cent of all frames' pixels.
-        double all = double(frames_) * run_.stage().screenWidth() * run_.stage().screenHeight();
+        double all = double(frames_) * width * height;
         state.counters["uploaded_pct"] = all > 0 ? 100.0 * double(pixels_) / all : 0;
+        state.SetLabel(profile_);
     }
 
 private:
-    GameRun& run_;
-    PlainCopy copy_;
-    std::vector<double> logic_, damage_, full_, copyMs_;
-    long frames_ = 0, drawn_ = 0;
+    std::string profile_;
+    uint64_t seed_;
+    Setup setup_;
+    Stimulus stimulus_;
+    std::unique_ptr<GameRun> run_;
+    bool ok_ = false;
+    std::vector<double> logic_, damageMs_, fullMs_, copyMs_;
+    int frames_ = 0;
+    long drawn_ = 0;
     long long pixels_ = 0;
 };
 

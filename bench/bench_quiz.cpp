@@ -10,36 +10,35 @@
 namespace vimo {
 namespace {
 
-void BM_QuizFrameDuringPlay(benchmark::State& state) {
-    const char* profile = bench::kFrameProfiles[state.range(0)];
-    bench::GameRun run(profile, 5);
-    if (!run.ok()) {
-        state.SkipWithError("start failed");
-        return;
-    }
+// Starts a run and brings it to a game under way.
+bool toPlay(bench::GameRun& run) {
+    if (!run.ok()) return false;
     run.play(1.2);
     run.press(run.main().titel_screen->getChildByName("play_btn"));
     run.play(1.0);
     auto* spiel = dynamic_cast<Spiel*>(run.main().spiel_screen.get());
-    if (!spiel) {
+    if (!spiel) return false;
+    run.press(spiel->startmeldung_mc());
+    run.play(0.5);
+    return true;
+}
+
+void BM_QuizFrameDuringPlay(benchmark::State& state) {
+    // Keep something of each kind moving: a new card pops up every 0.3 s (its clock starting
+    // again), the monster squashes and chews once a second.
+    auto busy = [](bench::GameRun& run, int frame) {
+        auto* spiel = dynamic_cast<Spiel*>(run.main().spiel_screen.get());
+        if (!spiel) return;
+        if (frame % 18 == 0) spiel->fragen_stellen();
+        if (frame % 60 == 0) spiel->mund_ani_los("mund_mampf");
+    };
+    bench::ThreeWay frames(bench::kFrameProfiles[state.range(0)], 5, toPlay, busy);
+    if (!frames.ok()) {
         state.SkipWithError("no quiz screen");
         return;
     }
-    run.press(spiel->startmeldung_mc());
-    run.play(0.5);
-
-    bench::ThreeWay frames(run);
-    int frame = 0;
-    for (auto _ : state) {
-        // Keep something of each kind moving: a new card pops up every 0.3 s (its clock
-        // starting again), the monster squashes and chews once a second.
-        if (frame % 18 == 0) spiel->fragen_stellen();
-        if (frame % 60 == 0) spiel->mund_ani_los("mund_mampf");
-        ++frame;
-        frames.frame();
-    }
-    frames.report(state);
-    state.SetLabel(profile);
+    for (auto _ : state) frames.frame();
+    frames.finish(state);
 }
 BENCHMARK(BM_QuizFrameDuringPlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

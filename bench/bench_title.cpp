@@ -9,22 +9,21 @@
 namespace vimo {
 namespace {
 
-void BM_TitleFrameMonsterMoving(benchmark::State& state) {
-    const char* profile = bench::kFrameProfiles[state.range(0)];
-    bench::GameRun run(profile, 3);
-    if (!run.ok()) {
-        state.SkipWithError("start failed");
-        return;
-    }
+// Starts a run and brings it to the settled title.
+bool toTitle(bench::GameRun& run) {
+    if (!run.ok()) return false;
     run.play(2.0);  // the title is in and settled; its art is rasterised
-    if (!dynamic_cast<Titel*>(run.main().titel_screen.get())) {
+    return dynamic_cast<Titel*>(run.main().titel_screen.get()) != nullptr;
+}
+
+void BM_TitleFrameMonsterMoving(benchmark::State& state) {
+    bench::ThreeWay frames(bench::kFrameProfiles[state.range(0)], 3, toTitle, nullptr);
+    if (!frames.ok()) {
         state.SkipWithError("no title");
         return;
     }
-    bench::ThreeWay frames(run);
     for (auto _ : state) frames.frame();
-    frames.report(state);
-    state.SetLabel(profile);
+    frames.finish(state);
 }
 BENCHMARK(BM_TitleFrameMonsterMoving)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
