@@ -1,5 +1,5 @@
 #pragma once
-// The floor of any frame at phone size: one frame copied with memcpy and with a cairo
+// The floor of any frame: one frame of the screen's size copied with memcpy and with a cairo
 // paint, and the small timing helpers the frame benchmarks share.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace vimo::bench {
@@ -24,18 +25,28 @@ inline double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Min, median and max of a series of timings, as counters named `name`_min/_median/_max.
+inline void report(benchmark::State& state, const std::string& name, const std::vector<double>& ms) {
+    if (ms.empty()) return;
+    state.counters[name + "_min_ms"] = *std::min_element(ms.begin(), ms.end());
+    state.counters[name + "_median_ms"] = median(ms);
+    state.counters[name + "_max_ms"] = *std::max_element(ms.begin(), ms.end());
+}
+
 struct PlainCopy {
-    std::vector<uint32_t> src = std::vector<uint32_t>(size_t(kScreenW) * kScreenH, 0xFF336699);
-    std::vector<uint32_t> dst = std::vector<uint32_t>(size_t(kScreenW) * kScreenH, 0);
-    cairo_surface_t* from = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenW, kScreenH);
-    cairo_surface_t* to = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenW, kScreenH);
-    PlainCopy() {
+    explicit PlainCopy(int width = kScreenW, int height = kScreenH)
+        : src(size_t(width) * height, 0xFF336699), dst(size_t(width) * height, 0),
+          from(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+          to(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
         // A surface cairo knows to be clear would be copied as a clear, not as pixels.
         cairo_t* cr = cairo_create(from);
         cairo_set_source_rgb(cr, 0.2, 0.4, 0.6);
         cairo_paint(cr);
         cairo_destroy(cr);
     }
+    std::vector<uint32_t> src, dst;
+    cairo_surface_t* from;
+    cairo_surface_t* to;
     ~PlainCopy() {
         cairo_surface_destroy(from);
         cairo_surface_destroy(to);

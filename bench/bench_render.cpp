@@ -181,9 +181,13 @@ BENCHMARK(BM_RenderPlainCopy)->Unit(benchmark::kMillisecond);
 void BM_RenderUnchangedFrame(benchmark::State& state) {
     Scene scene;
     scene.renderer->renderIfChanged();
-    bool drew = false;
-    for (auto _ : state) drew |= scene.renderer->renderIfChanged();
-    if (drew) state.SkipWithError("an unchanged frame was redrawn");
+    long drawn = 0;
+    for (auto _ : state) {
+        scene.rt.tick();  // the frame loop runs; nothing on the screen changes
+        drawn += scene.renderer->renderIfChanged();
+    }
+    state.counters["drawn_frames"] = double(drawn);
+    if (drawn) state.SkipWithError("an unchanged frame was redrawn");
 }
 BENCHMARK(BM_RenderUnchangedFrame)->Unit(benchmark::kMicrosecond);
 

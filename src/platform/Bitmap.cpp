@@ -66,6 +66,28 @@ void BitmapData::dispose() {
     touched();
 }
 
+void BitmapData::touched() {
+    ++revision_;
+    for (Bitmap* b : viewers_) b->reportContentChange();
+}
+
+Bitmap::Bitmap(std::shared_ptr<BitmapData> data, std::string pixelSnapping, bool smoothing)
+    : pixelSnapping_(std::move(pixelSnapping)), smoothing_(smoothing) {
+    setBitmapData(std::move(data));
+}
+
+Bitmap::~Bitmap() {
+    if (data_) std::erase(data_->viewers_, this);
+}
+
+void Bitmap::setBitmapData(std::shared_ptr<BitmapData> d) {
+    if (d == data_) return;
+    if (data_) std::erase(data_->viewers_, this);
+    data_ = std::move(d);
+    if (data_) data_->viewers_.push_back(this);
+    reportContentChange();
+}
+
 Rectangle Bitmap::contentBounds() const {
     if (!data_ || data_->disposed()) return {};
     return {0, 0, double(data_->width()), double(data_->height())};

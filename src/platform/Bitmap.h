@@ -9,10 +9,14 @@
 
 namespace vimo {
 
+class Bitmap;
+
 class BitmapData {
 public:
     // fill is ARGB (0xAARRGGBB); an opaque bitmap ignores its alpha.
     BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+    BitmapData(const BitmapData&) = delete;
+    BitmapData& operator=(const BitmapData&) = delete;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -35,7 +39,8 @@ public:
     const uint32_t* data() const { return pixels_.data(); }
     int stride() const { return width_ * 4; }
     uint64_t revision() const { return revision_; }
-    void touched() { ++revision_; markDisplayDirty(); }
+    // The pixels changed: every Bitmap showing them reports it.
+    void touched();
 
     // PNG export (answers false and logs on failure).
     bool savePng(const std::string& path) const;
@@ -48,16 +53,18 @@ private:
     bool disposed_ = false;
     std::vector<uint32_t> pixels_;
     uint64_t revision_ = 0;
+    friend class Bitmap;
+    std::vector<Bitmap*> viewers_;  // Bitmaps that show these pixels (they sign off when they go)
 };
 
 class Bitmap : public DisplayObject {
 public:
     explicit Bitmap(std::shared_ptr<BitmapData> data = nullptr, std::string pixelSnapping = "auto",
-                    bool smoothing = false)
-        : data_(std::move(data)), pixelSnapping_(std::move(pixelSnapping)), smoothing_(smoothing) {}
+                    bool smoothing = false);
+    ~Bitmap() override;
     std::string className() const override { return "Bitmap"; }
     const std::shared_ptr<BitmapData>& bitmapData() const { return data_; }
-    void setBitmapData(std::shared_ptr<BitmapData> d) { data_ = std::move(d); markDisplayDirty(); }
+    void setBitmapData(std::shared_ptr<BitmapData> d);
     bool smoothing() const { return smoothing_; }
     Rectangle contentBounds() const override;
 

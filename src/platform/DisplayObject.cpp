@@ -17,7 +17,10 @@ uint64_t displayVersion() { return Runtime::current().context().displayVersion; 
 
 void markDisplayDirty() {
     // Objects may die after their runtime: with none left there is nothing to redraw.
-    if (Runtime* rt = Runtime::active()) ++rt->context().displayVersion;
+    if (Runtime* rt = Runtime::active()) {
+        ++rt->context().displayVersion;
+        rt->context().damage.everything = true;
+    }
 }
 
 TimelineWriteScope::TimelineWriteScope() { ++g_timelineWrites; }
@@ -30,11 +33,51 @@ DisplayObject::DisplayObject() {
     if (Stage* s = Stage::takePendingRoot()) parent_ = s;
 }
 
-DisplayObject::~DisplayObject() { markDisplayDirty(); }
+// An object on the stage is held by its parent, so none dies there: removal reported it.
+DisplayObject::~DisplayObject() = default;
+
+namespace {
+// The run whose stage `o` is drawn on (nothing hidden on the way up), or null.
+Runtime* drawnStageRun(const DisplayObject* o) {
+    Runtime* rt = Runtime::active();
+    if (!rt) return nullptr;
+    const DisplayObject* top = o;
+    for (const DisplayObject* p = o->parent(); p; p = p->parent()) {
+        if (!p->drawsItself()) return nullptr;
+        top = p;
+    }
+    return top == rt->stagePtr().get() ? rt : nullptr;
+}
+} // namespace
+
+bool DisplayObject::reportChange(uint8_t flag, bool wasDrawn) {
+    if (!wasDrawn && !drawsItself()) return false;
+    Runtime* rt = drawnStageRun(this);
+    if (!rt) return false;
+    drawn_.flags |= flag;
+    for (DisplayObject* p = parent_; p; p = p->parent_) p->drawn_.flags |= DrawnRecord::ChildMarked;
+    ++rt->context().displayVersion;
+    return true;
+}
+
+void DisplayObject::reportContentChange() { reportChange(DrawnRecord::Content, false); }
+
+void DisplayObject::reportLeaving() {
+    Rectangle box = drawn_.box;
+    drawn_.box = {};
+    drawn_.own = {};
+    if (box.isEmpty()) return;
+    if (Runtime* rt = drawnStageRun(this)) {
+        rt->context().damage.boxes.push_back(box);
+        ++rt->context().displayVersion;
+    }
+}
 
 void DisplayObject::touchTransform(bool changed) {
     if (g_timelineWrites == 0) scriptTransformed_ = true;
-    if (changed) markDisplayDirty();
+    if (!changed) return;
+    if (Runtime* rt = Runtime::active()) drawn_.moved = rt->context().damage.generation;
+    reportChange(DrawnRecord::Self, false);
 }
 
 void DisplayObject::setX(double v) { bool c = v != x_; x_ = v; touchTransform(c); }
@@ -50,15 +93,35 @@ void DisplayObject::setRotation(double v) {
     rotation_ = r;
     touchTransform(c);
 }
-void DisplayObject::setAlpha(double v) { bool c = v != alpha_; alpha_ = v; touchTransform(c); }
+void DisplayObject::setAlpha(double v) {
+    if (g_timelineWrites == 0) scriptTransformed_ = true;
+    if (v == alpha_) return;
+    bool was = drawsItself();
+    alpha_ = v;
+    reportChange(DrawnRecord::Self, was);
+}
 void DisplayObject::setVisible(bool v) {
-    if (v != visible_) { visible_ = v; markDisplayDirty(); }
+    if (v == visible_) return;
+    bool was = drawsItself();
+    visible_ = v;
+    reportChange(DrawnRecord::Self, was);
 }
 void DisplayObject::setColorTransform(const ColorTransform& ct) {
-    if (!(ct == colorTransform_)) { colorTransform_ = ct; markDisplayDirty(); }
+    if (ct == colorTransform_) return;
+    colorTransform_ = ct;
+    reportChange(DrawnRecord::Self, false);
 }
-void DisplayObject::setClipRect(const Rectangle& r) { hasClip_ = true; clip_ = r; markDisplayDirty(); }
-void DisplayObject::clearClipRect() { hasClip_ = false; markDisplayDirty(); }
+void DisplayObject::setClipRect(const Rectangle& r) {
+    if (hasClip_ && r.x == clip_.x && r.y == clip_.y && r.width == clip_.width && r.height == clip_.height) return;
+    hasClip_ = true;
+    clip_ = r;
+    reportChange(DrawnRecord::Self, false);
+}
+void DisplayObject::clearClipRect() {
+    if (!hasClip_) return;
+    hasClip_ = false;
+    reportChange(DrawnRecord::Self, false);
+}
 
 Stage* DisplayObject::stage() const {
     const DisplayObject* o = this;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DisplayDamage.h"
 #include "platform/EventDispatcher.h"
 #include "platform/Geom.h"
 
@@ -19,6 +20,7 @@ using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 
 // Bumped by every change that can alter what is drawn; the renderer redraws only when it moved.
 uint64_t displayVersion();
+// A change of the whole picture (screen size, scale mode): the next frame is drawn in full.
 void markDisplayDirty();
 
 class DisplayObject : public EventDispatcher {
@@ -100,6 +102,13 @@ public:
     // Stage events for this object and its subtree.
     virtual void dispatchStageEvent(const char* type);
 
+    // Whether this object draws at all by itself: visible and not fully transparent.
+    bool drawsItself() const { return visible_ && alpha_ > 0; }
+    // What the screen renderer recorded of this object in its last frame (platform/DisplayDamage.h).
+    DrawnRecord& drawnRecord() const { return drawn_; }
+    // Reports a change of what this object draws itself (graphics, text, pixels).
+    void reportContentChange();
+
     // ENTER_FRAME listeners are known to the frame loop, on or off the display list.
     void addEventListener(const std::string& type, const Listener& l, bool useCapture = false,
                           int priority = 0, bool useWeakReference = false) override;
@@ -113,6 +122,11 @@ private:
     friend class MovieClip;
     friend class Stage;
     void touchTransform(bool changed);
+    // Marks this object for the next frame if its pixels can show: on the stage, with every
+    // ancestor drawn, and drawn itself now or (`wasDrawn`) before the change.
+    bool reportChange(uint8_t flag, bool wasDrawn);
+    // Its last frame's picture leaves the stage (it was removed): that area is redrawn.
+    void reportLeaving();
 
     std::string name_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
@@ -124,6 +138,7 @@ private:
     DisplayObjectContainer* parent_ = nullptr;
     int timelineDepth_ = -1;
     bool scriptTransformed_ = false;
+    mutable DrawnRecord drawn_;
 };
 
 class InteractiveObject : public DisplayObject {

@@ -48,7 +48,7 @@ DisplayObject* DisplayObjectContainer::addChildAt(DisplayObjectPtr child, int in
     index = std::clamp(index, 0, numChildren());
     children_.insert(children_.begin() + index, child);
     child->parent_ = this;
-    markDisplayDirty();
+    child->reportChange(DrawnRecord::Self, false);
     Event added(Event::ADDED, true);
     child->dispatchEvent(added);
     if (stage() && child->parent_ == this) child->dispatchStageEvent(Event::ADDED_TO_STAGE);
@@ -59,7 +59,7 @@ void DisplayObjectContainer::adoptChild(const DisplayObjectPtr& child) {
     if (std::find(children_.begin(), children_.end(), child) == children_.end())
         children_.push_back(child);
     child->parent_ = this;
-    markDisplayDirty();
+    child->reportChange(DrawnRecord::Self, false);
 }
 
 DisplayObjectPtr DisplayObjectContainer::removeChild(DisplayObject* child) {
@@ -85,10 +85,10 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
     // Handlers may have rearranged the list: find the child again.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
+        child->reportLeaving();
         children_.erase(it);
         child->parent_ = nullptr;
     }
-    markDisplayDirty();
     return child;
 }
 
@@ -130,7 +130,7 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index) {
     DisplayObjectPtr c = children_[cur];
     children_.erase(children_.begin() + cur);
     children_.insert(children_.begin() + index, c);
-    markDisplayDirty();
+    c->reportChange(DrawnRecord::Self, false);
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* obj) const {

@@ -4,26 +4,51 @@
 
 namespace vimo {
 
-void Graphics::push(GraphicsCommand c) {
-    cmds_.push_back(c);
-    markDisplayDirty();
+void Graphics::changed() {
+    if (owner_) owner_->reportContentChange();
 }
 
-void Graphics::grow(const Rectangle& r) {
-    double half = std::isnan(lineWidth_) ? 0 : lineWidth_ / 2;
+void Graphics::push(GraphicsCommand c) {
+    cmds_.push_back(c);
+    changed();
+}
+
+void Graphics::grow(const Rectangle& given) {
+    // A rectangle drawn with a negative width or height covers the same pixels as its mirror.
+    Rectangle r = given;
+    if (r.width < 0) { r.x += r.width; r.width = -r.width; }
+    if (r.height < 0) { r.y += r.height; r.height = -r.height; }
+    double half = std::isnan(lineWidth_) ? 0 : std::max(0.0, lineWidth_) / 2;
     Rectangle g{r.x - half, r.y - half, r.width + 2 * half, r.height + 2 * half};
     bounds_ = bounds_.isEmpty() ? g : bounds_.unite(g);
     if (filling_) filledBoxes_.push_back(r);
+    if (!(std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.width) && std::isfinite(g.height))) return;
+    if (!hasExtent_) {
+        extLeft_ = g.x, extTop_ = g.y, extRight_ = g.right(), extBottom_ = g.bottom();
+        hasExtent_ = true;
+        return;
+    }
+    extLeft_ = std::min(extLeft_, g.x);
+    extTop_ = std::min(extTop_, g.y);
+    extRight_ = std::max(extRight_, g.right());
+    extBottom_ = std::max(extBottom_, g.bottom());
+}
+
+bool Graphics::extent(double& left, double& top, double& right, double& bottom) const {
+    if (!hasExtent_) return false;
+    left = extLeft_, top = extTop_, right = extRight_, bottom = extBottom_;
+    return true;
 }
 
 void Graphics::clear() {
     cmds_.clear();
     filledBoxes_.clear();
     bounds_ = {};
+    hasExtent_ = false;
     filling_ = false;
     lineWidth_ = NAN;
     pathOpen_ = false;
-    markDisplayDirty();
+    changed();
 }
 
 void Graphics::beginFill(uint32_t color, double alpha) {

@@ -8,6 +8,8 @@
 
 namespace vimo {
 
+class DisplayObject;
+
 struct GraphicsCommand {
     enum class Kind { BeginFill, EndFill, LineStyle, MoveTo, LineTo, CurveTo, Rect, RoundRect, Circle, Ellipse };
     Kind kind;
@@ -18,6 +20,11 @@ struct GraphicsCommand {
 
 class Graphics {
 public:
+    // The object that draws these commands; it reports each change for the next frame.
+    explicit Graphics(DisplayObject* owner = nullptr) : owner_(owner) {}
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
     void clear();
     void beginFill(uint32_t color, double alpha = 1.0);
     void endFill();
@@ -38,15 +45,21 @@ public:
     const std::vector<GraphicsCommand>& commands() const { return cmds_; }
     bool empty() const { return cmds_.empty(); }
     Rectangle bounds() const { return bounds_; }
+    // Where the commands can put ink, hairlines and zero-width spans included (nothing: false).
+    bool extent(double& left, double& top, double& right, double& bottom) const;
     // Inside a filled shape (its bounding box), whatever the fill's alpha.
     bool hitTest(double x, double y) const;
 
 private:
     void push(GraphicsCommand c);
     void grow(const Rectangle& r);
+    void changed();
+    DisplayObject* owner_;
     std::vector<GraphicsCommand> cmds_;
     std::vector<Rectangle> filledBoxes_;
     Rectangle bounds_;
+    bool hasExtent_ = false;
+    double extLeft_ = 0, extTop_ = 0, extRight_ = 0, extBottom_ = 0;
     bool filling_ = false;
     double lineWidth_ = NAN;
     Point pen_;

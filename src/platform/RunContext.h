@@ -18,6 +18,7 @@
 #include "platform/ClassRegistry.h"
 #include "platform/Clock.h"
 #include "platform/Config.h"
+#include "platform/DisplayDamage.h"
 #include "platform/Log.h"
 #include "platform/Symbol.h"
 #include "platform/sound/SoundMixer.h"
@@ -44,6 +45,7 @@ struct PauseListener {
 struct RunContext {
     Clock clock;
     uint64_t displayVersion = 1;         // bumped by every change that can alter the picture
+    DisplayDamage damage;                // where those changes are, for the screen renderer
     unsigned long long instanceCount = 0;  // names "instanceN" of unnamed display objects
     SymbolLibrary library;
     ClassRegistry classes;

@@ -6,6 +6,7 @@ namespace vimo {
 
 class Sprite : public DisplayObjectContainer {
 public:
+    Sprite() : graphics_(this) {}
     std::string className() const override { return "Sprite"; }
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }
@@ -20,8 +21,8 @@ private:
 // A leaf that draws vector graphics or an SVG drawing from the library.
 class Shape : public DisplayObject {
 public:
-    Shape() = default;
-    explicit Shape(std::shared_ptr<const struct VectorArt> art) : art_(std::move(art)) {}
+    Shape() : graphics_(this) {}
+    explicit Shape(std::shared_ptr<const struct VectorArt> art) : graphics_(this), art_(std::move(art)) {}
     std::string className() const override { return "Shape"; }
     Graphics& graphics() { return graphics_; }
     const Graphics& graphics() const { return graphics_; }

@@ -14,7 +14,7 @@ TextField::TextField() {
 
 void TextField::changed() {
     ++revision_;
-    markDisplayDirty();
+    reportContentChange();
 }
 
 void TextField::setText(const std::string& t) {

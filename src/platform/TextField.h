@@ -51,9 +51,9 @@ public:
     void setTextFormat(const TextFormat& f);
 
     bool multiline() const { return multiline_; }
-    void setMultiline(bool v) { multiline_ = v; markDisplayDirty(); }
+    void setMultiline(bool v) { multiline_ = v; reportContentChange(); }
     bool wordWrap() const { return wordWrap_; }
-    void setWordWrap(bool v) { wordWrap_ = v; markDisplayDirty(); }
+    void setWordWrap(bool v) { wordWrap_ = v; reportContentChange(); }
     bool selectable() const { return selectable_; }
     void setSelectable(bool v) { selectable_ = v; }
     uint32_t textColor() const { return format_.color.value_or(0); }
@@ -64,8 +64,8 @@ public:
     double boxHeight() const { return boxH_; }
     double width() const override;
     double height() const override;
-    void setWidth(double w) override { boxW_ = w; markDisplayDirty(); }
-    void setHeight(double h) override { boxH_ = h; markDisplayDirty(); }
+    void setWidth(double w) override { boxW_ = w; reportContentChange(); }
+    void setHeight(double h) override { boxH_ = h; reportContentChange(); }
 
     // Size of the laid-out text in pixels (without the field's 2-pixel gutter).
     double textWidth() const;

@@ -1,7 +1,10 @@
 // SVG art from the library: drawn at its bounds, at the device scale, cached per scale.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "RenderFixture.h"
+#include "platform/render/ArtCache.h"
 
 namespace vimo::rtest {
 namespace {
@@ -167,6 +170,48 @@ TEST_F(RenderSvg, BrokenArtIsLoggedOnceAndDrawsNothing) {
     EXPECT_EQ(brokenLines, 1);
     EXPECT_TRUE(log.contains("empty.svg"));
     EXPECT_TRUE(log.contains("SVG art 'doctype.svg' has a DOCTYPE"));
+}
+
+} // namespace
+} // namespace vimo::rtest
+
+namespace vimo::rtest {
+namespace {
+
+// Rasters and parsed documents share one budget of bytes: what was drawn least recently goes,
+// what the frame shows stays, and art that lost its raster is drawn right again. A raster
+// keeps only the part of the art that has ink.
+TEST_F(RenderSvg, ArtKeptWithinItsByteBudgetLeastRecentlyUsedOut) {
+    render::ArtCache& cache = render::ArtCache::instance();
+    size_t before = cache.budget();
+    cache.setBudget(100 << 10);  // room for two of the arts below
+    const char* colours[] = {"#ff0000", "#00ff00", "#0000ff", "#ffff00", "#00ffff", "#ff00ff"};
+    std::vector<std::shared_ptr<Shape>> shapes;
+    for (const char* c : colours) {
+        // 300 x 300 art, inked only in its middle 100 x 100.
+        auto art = std::make_shared<VectorArt>();
+        art->source = std::string("budget ") + c;
+        art->svg = std::string("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='300'>") +
+                   "<rect x='100' y='100' width='100' height='100' fill='" + c + "'/></svg>";
+        art->bounds = {0, 0, 300, 300};
+        shapes.push_back(std::make_shared<Shape>(art));
+    }
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (i) stage().removeChild(shapes[i - 1].get());
+        stage().addChild(shapes[i]);
+        frame();
+        EXPECT_LE(cache.bytes(), cache.budget()) << "after art " << i;
+    }
+    stage().removeChild(shapes.back().get());
+    stage().addChild(shapes.front());
+    frame();
+    EXPECT_TRUE(colourNear(px(150, 150), 0xFFFF0000));
+    EXPECT_EQ(rgb(50, 50), 0u);
+    cache.setBudget(16 << 10);  // less than the frame needs: its own art stays
+    shapes.front()->setX(0.5);
+    frame();
+    EXPECT_TRUE(colourNear(px(150, 150), 0xFFFF0000));
+    cache.setBudget(before);
 }
 
 } // namespace

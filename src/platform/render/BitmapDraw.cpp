@@ -1,4 +1,6 @@
 // Bitmaps on screen, and drawing display objects into BitmapData.
+#include <cmath>
+
 #include "platform/Bitmap.h"
 #include "platform/Log.h"
 #include "platform/render/Draw.h"
@@ -41,9 +43,18 @@ void drawBitmap(cairo_t* cr, const Bitmap& bitmap, const Inherited& paint) {
         cairo_surface_destroy(s);
         s = copy;
     }
+    // Smoothed pixels shown at a scale take the cheap filter while they move.
+    cairo_filter_t filter = CAIRO_FILTER_NEAREST;
+    if (bitmap.smoothing()) {
+        Matrix m = currentMatrix(cr);
+        bool scaled = std::fabs(m.a - 1) > 1e-9 || std::fabs(m.d - 1) > 1e-9 || m.b != 0 || m.c != 0;
+        bool fast = scaled && paint.moving && paint.pass && paint.pass->allowApproximate;
+        filter = fast ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
+        if (fast) noteApproximated(cr, *paint.pass, bitmap.contentBounds());
+    }
     cairo_save(cr);
     cairo_set_source_surface(cr, s, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), bitmap.smoothing() ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
     if (paint.alpha >= 1) {
         cairo_paint(cr);
     } else {

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/Geom.h"
 
@@ -17,10 +18,16 @@ struct VectorArt;
 
 namespace vimo::render {
 
-// What the ancestors hand down to their children: accumulated alpha and tint.
+struct Pass;
+
+// What the ancestors hand down to their children: accumulated alpha and tint, whether the
+// subtree moved since the frame before, and the screen pass it is drawn in (none when
+// drawing into a BitmapData).
 struct Inherited {
     double alpha = 1;
     ColorTransform color;
+    bool moving = false;
+    Pass* pass = nullptr;
 };
 
 // Draws `obj` under the context's current matrix with its own transform, clip, alpha and tint.
@@ -47,14 +54,27 @@ void tintTarget(cairo_t* cr, const ColorTransform& ct);
 // A new image surface: `src` with `ct` applied.
 cairo_surface_t* tintedCopy(cairo_surface_t* src, const ColorTransform& ct);
 
-// One pass of the screen renderer. While a pass allows it, SVG art whose scale is animating
-// may stand in a nearby raster; the renderer then draws once more when things settle.
+// One pass of the screen renderer. While a pass allows it, what moves is drawn the fast way
+// (SVG art from a raster of a nearby scale, scaled pixels with a cheap filter); the renderer
+// draws those places once more, exactly, when they hold still.
 struct Pass {
     uint64_t serial = 0;
     bool allowApproximate = false;
-    int approximated = 0;
+    uint64_t shownGeneration = 0;         // objects moved in this generation are moving
+    std::vector<Rectangle> approximated;  // device boxes drawn approximately in this pass
+    // When set, subtrees whose recorded box (DrawnRecord) meets none of these are skipped.
+    const std::vector<Rectangle>* cull = nullptr;
 };
-Pass& currentPass();  // the current run's
+// Notes an approximate drawing of `local` (current user space) so it is redrawn exactly.
+void noteApproximated(cairo_t* cr, Pass& pass, const Rectangle& local);
+
+// Whether drawing under this matrix is possible (finite, invertible, not absurdly large).
+bool usableMatrix(const Matrix& m);
+// How many things `obj` draws directly (its own drawing and its drawn children), up to 2.
+int drawnParts(const DisplayObject& obj);
+// A faded object with several parts is drawn as one group, so its parts do not show through
+// each other.
+inline bool drawsAsGroup(const DisplayObject& obj, double alpha) { return alpha < 1 && drawnParts(obj) > 1; }
 
 // Runs `draw` into a group limited to `deviceBox` (device pixels), tints the group's pixels
 // with `ct` unless it is the identity, and composites it with `alpha`.

@@ -4,23 +4,43 @@
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/RunContext.h"
+#include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
 
 namespace vimo {
 
-Renderer::Renderer(Stage& stage) : stage_(&stage), stageLife_(stage.lifeWatch()) { fitSurface(); }
+Renderer::Renderer(Stage& stage, Role role)
+    : stage_(&stage), stageLife_(stage.lifeWatch()), rt_(&Runtime::current()), role_(role) {
+    DisplayDamage& d = rt_->context().damage;
+    runLife_ = d.life;
+    // The newest screen renderer of a run gathers its damage; an older one draws whole frames.
+    if (role_ == Role::Screen) d.collector = this;
+    fitSurface();
+}
 
 Renderer::~Renderer() {
+    if (DisplayDamage* d = reports(); d && d->collector == this) d->collector = nullptr;
     if (surface_) cairo_surface_destroy(surface_);
+}
+
+DisplayDamage* Renderer::reports() const {
+    return runLife_.expired() || stageLife_.expired() ? nullptr : &rt_->context().damage;
+}
+
+bool Renderer::collects() const {
+    DisplayDamage* d = reports();
+    return role_ == Role::Screen && d && d->collector == this;
 }
 
 int Renderer::width() const { return cairo_image_surface_get_width(surface_); }
 int Renderer::height() const { return cairo_image_surface_get_height(surface_); }
 
-void Renderer::fitSurface() {
+bool Renderer::fitSurface() {
     int w = std::max(1, stage_->screenWidth()), h = std::max(1, stage_->screenHeight());
-    if (surface_ && width() == w && height() == h) return;
+    if (surface_ && width() == w && height() == h) return false;
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     // Opaque black until the first frame.
@@ -29,36 +49,103 @@ void Renderer::fitSurface() {
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
+    // The art kept between frames is sized by the screen: a few screens' worth of pixels.
+    constexpr size_t kMinArtBytes = size_t(16) << 20;
+    render::ArtCache::instance().setBudget(std::max(kMinArtBytes, size_t(w) * size_t(h) * 4 * 3));
+    return true;
 }
 
 bool Renderer::renderIfChanged() {
-    if (rendered_ && displayVersion() == renderedVersion_ && !refinePending_) return false;
-    if (stageLife_.expired()) return false;
-    render();
+    DisplayDamage* d = reports();
+    if (!d) return false;
+    bool resized = fitSurface();
+    uint64_t version = rt_->context().displayVersion;
+    if (!collects()) {
+        if (rendered_ && version == renderedVersion_ && !resized) return false;
+        renderedVersion_ = version;
+        draw({}, role_ == Role::Reference && d->shownFast);
+        return true;
+    }
+    double scale = stage_->screenScale();
+    bool whole = needsWhole_ || resized || d->everything || scale != drawnScale_;
+    if (!whole && version == renderedVersion_ && refine_.empty() && d->boxes.empty()) return false;
+    std::vector<Rectangle> boxes = render::collectDamage(*stage_, scale, *d, whole);
+    d->everything = false;
+    renderedVersion_ = version;
+    std::vector<render::PixelRect> areas;
+    if (!whole) {
+        boxes.insert(boxes.end(), refine_.begin(), refine_.end());
+        areas = render::redrawAreas(*stage_, d->generation, boxes, width(), height());
+        refine_.clear();
+        if (areas.empty()) return false;  // the changes cannot be seen
+        if (!partial_) areas.clear();
+    }
+    d->shownFast = !needsWhole_;
+    needsWhole_ = false;
+    drawnScale_ = scale;
+    d->shownGeneration = d->generation++;
+    draw(areas, d->shownFast);
     return true;
 }
 
 void Renderer::render() {
-    if (stageLife_.expired()) return;
-    fitSurface();
-    uint64_t version = displayVersion();
-    cairo_t* cr = cairo_create(surface_);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    render::Pass& pass = render::currentPass();
+    DisplayDamage* d = reports();
+    if (!d) return;
+    bool resized = fitSurface();
+    renderedVersion_ = rt_->context().displayVersion;
+    if (collects()) {
+        double scale = stage_->screenScale();
+        bool whole = needsWhole_ || resized || d->everything || scale != drawnScale_;
+        render::collectDamage(*stage_, scale, *d, whole);
+        d->everything = false;
+        needsWhole_ = false;
+        drawnScale_ = scale;
+        d->shownGeneration = d->generation++;
+        d->shownFast = false;
+        refine_.clear();
+    }
+    draw({}, role_ == Role::Reference && d->shownFast);
+}
+
+void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximate) {
+    render::ArtCache::instance().beginFrame();
+    render::Pass& pass = rt_->local<render::Pass>();
     ++pass.serial;
-    pass.allowApproximate = true;
-    pass.approximated = 0;
-    double s = stage_->screenScale();
-    if (std::isfinite(s) && s > 0) {
-        cairo_scale(cr, s, s);
-        render::drawObject(cr, *stage_, render::Inherited{});
+    pass.allowApproximate = approximate;
+    pass.shownGeneration = rt_->context().damage.shownGeneration;
+    pass.approximated.clear();
+    cairo_t* cr = cairo_create(surface_);
+    std::vector<render::PixelRect> whole{{0, 0, width(), height()}};
+    // One pass per area, each clipped to its rectangle and skipping what lies outside it (only
+    // the collecting renderer's records are up to date for that).
+    std::vector<Rectangle> cull(1);
+    pass.cull = !areas.empty() && collects() ? &cull : nullptr;
+    for (const render::PixelRect& a : areas.empty() ? whole : areas) {
+        cull[0] = a.toRectangle();
+        cairo_save(cr);
+        cairo_rectangle(cr, a.x, a.y, a.width, a.height);
+        cairo_clip(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        render::Inherited root;
+        root.pass = &pass;
+        double s = stage_->screenScale();
+        if (std::isfinite(s) && s > 0) {
+            cairo_scale(cr, s, s);
+            render::drawObject(cr, *stage_, root);
+        }
+        cairo_restore(cr);
+    }
+    if (collects()) {
+        Rectangle screen{0, 0, double(width()), double(height())};
+        for (const Rectangle& r : pass.approximated)
+            if (Rectangle on = render::padded(r).intersect(screen); !on.isEmpty()) refine_.push_back(on);
     }
     pass.allowApproximate = false;
-    // Art drawn from borrowed rasters gets its exact ones on the next frame, changed or not.
-    refinePending_ = pass.approximated > 0;
+    pass.cull = nullptr;
+    pass.approximated.clear();
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS && !reportedError_) {
         reportedError_ = true;
         trace(std::string("Renderer: drawing failed: ") + cairo_status_to_string(cairo_status(cr)));
@@ -66,7 +153,7 @@ void Renderer::render() {
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     render::pruneTextCache();
-    renderedVersion_ = version;
+    lastDamage_ = areas.empty() ? whole : areas;
     rendered_ = true;
     ++frames_;
 }

@@ -1,33 +1,52 @@
 #pragma once
 // Draws the stage into a cairo image of the device screen: stage coordinates map to screen
 // pixels through Stage::screenScale(), top-left aligned, black behind and around the stage.
+//
+// The screen renderer of a run (the last one made) redraws only what changed: the display
+// list reports its changes (platform/DisplayDamage.h), and a frame repaints the few
+// rectangles that cover them; a frame in which nothing visible changed draws nothing. What
+// moves may be drawn the fast way while it moves; those places are drawn again exactly once
+// they hold still. A reference renderer draws every frame whole, with the same choices as
+// the screen renderer, so the two can be compared.
 #include <cairo.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/render/Damage.h"
 
 namespace vimo {
 
 class Stage;
+class Runtime;
+struct DisplayDamage;
 
 class Renderer {
 public:
-    explicit Renderer(Stage& stage);
+    enum class Role { Screen, Reference };
+
+    explicit Renderer(Stage& stage, Role role = Role::Screen);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws only when the display list changed since the last frame; answers whether it drew.
+    // Draws what changed since the last frame; answers whether it drew anything.
     bool renderIfChanged();
-    // Draws now, changed or not.
+    // Draws the whole screen now, changed or not, exactly (a reference: as the screen did).
     void render();
+
+    // Off: every frame that changed is drawn whole (for comparison; the picture is the same).
+    void setPartialRedraw(bool on) { partial_ = on; }
 
     // The last frame (premultiplied ARGB32, width() x height()); valid before the first render.
     cairo_surface_t* surface() const { return surface_; }
     int width() const;
     int height() const;
     uint64_t framesRendered() const { return frames_; }
+    // The rectangles the last frame drew (the whole screen after a full redraw).
+    const std::vector<render::PixelRect>& lastDamage() const { return lastDamage_; }
 
     // PNG of the whole screen; answers false and logs on failure.
     bool savePng(const std::string& path) const;
@@ -35,15 +54,26 @@ public:
     uint32_t pixelAt(int x, int y) const;
 
 private:
-    void fitSurface();
+    bool fitSurface();
+    DisplayDamage* reports() const;  // the run's, while the run and the stage live
+    bool collects() const;
+    // Draws `areas` (device pixels; empty: the whole screen).
+    void draw(const std::vector<render::PixelRect>& areas, bool approximate);
 
     Stage* stage_;
     std::weak_ptr<char> stageLife_;
+    Runtime* rt_;
+    std::weak_ptr<char> runLife_;
+    Role role_;
     cairo_surface_t* surface_ = nullptr;
     uint64_t renderedVersion_ = 0;
     bool rendered_ = false;
     bool reportedError_ = false;
-    bool refinePending_ = false;
+    bool partial_ = true;
+    bool needsWhole_ = true;           // no valid picture or records yet
+    double drawnScale_ = 0;            // the stage scale of the last frame
+    std::vector<Rectangle> refine_;    // drawn approximately last frame: redraw them exactly
+    std::vector<render::PixelRect> lastDamage_;
     uint64_t frames_ = 0;
 };
 

@@ -22,17 +22,19 @@ void setMatrix(cairo_t* cr, const Matrix& m) {
     cairo_set_matrix(cr, &cm);
 }
 
-namespace {
-
 // A singular or non-finite matrix would put the cairo context into an error state for good.
-bool usable(const Matrix& m) {
+bool usableMatrix(const Matrix& m) {
     double det = m.a * m.d - m.b * m.c;
     return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
            std::isfinite(m.tx) && std::isfinite(m.ty) && std::isfinite(det) && std::fabs(det) < 1e12 &&
            m.invertible();
 }
 
-bool drawable(const DisplayObject& o) { return o.visible() && o.alpha() > 0; }
+namespace {
+
+bool usable(const Matrix& m) { return usableMatrix(m); }
+
+bool drawable(const DisplayObject& o) { return o.drawsItself(); }
 
 Rectangle clipBox(cairo_t* cr) {
     cairo_save(cr);
@@ -66,26 +68,39 @@ Rectangle finishBox(cairo_t* cr, Rectangle box) {
     return Rectangle{l, t, r - l, b - t}.intersect(clipBox(cr));
 }
 
-int paintOps(const Graphics& g) {
+int paintOps(const Graphics& g, int upTo) {
     int n = 0;
     for (const auto& c : g.commands()) {
         if (c.kind == GraphicsCommand::Kind::BeginFill) ++n;
         if (c.kind == GraphicsCommand::Kind::LineStyle && !std::isnan(c.a[0])) ++n;
+        if (n >= upTo) break;
     }
     return n;
 }
 
+bool hasArt(const Shape& s) { return s.art() && !s.art()->bounds.isEmpty(); }
+
+const Graphics* spriteGraphics(const DisplayObjectContainer& c) {
+    auto* sp = dynamic_cast<const Sprite*>(&c);
+    return sp && !sp->graphics().empty() ? &sp->graphics() : nullptr;
+}
+
+// The pass-through of a group: full alpha inside, the tint still applied by each leaf.
+Inherited insideGroup(const Inherited& p) {
+    Inherited inner = p;
+    inner.alpha = 1;
+    return inner;
+}
+
 void drawShape(cairo_t* cr, const Shape& s, const Inherited& p) {
-    const auto& art = s.art();
-    bool hasArt = art && !art->bounds.isEmpty();
-    int ops = (hasArt ? 1 : 0) + paintOps(s.graphics());
+    bool art = hasArt(s);
     auto items = [&](const Inherited& ip) {
-        if (hasArt) drawVectorArt(cr, *art, ip);
+        if (art) drawVectorArt(cr, *s.art(), ip);
         drawGraphics(cr, s.graphics(), ip);
     };
-    if (p.alpha < 1 && ops > 1) {
+    if (drawsAsGroup(s, p.alpha)) {
         // Overlapping parts of one shape must not show through each other.
-        Inherited inner{1, p.color};
+        Inherited inner = insideGroup(p);
         paintGroup(cr, deviceBoxOf(cr, s, false), p.alpha, ColorTransform{}, [&] { items(inner); });
     } else {
         items(p);
@@ -93,24 +108,26 @@ void drawShape(cairo_t* cr, const Shape& s, const Inherited& p) {
 }
 
 void drawContainer(cairo_t* cr, const DisplayObjectContainer& c, const Inherited& p) {
-    const Graphics* g = nullptr;
-    if (auto* sp = dynamic_cast<const Sprite*>(&c); sp && !sp->graphics().empty()) g = &sp->graphics();
-    int drawn = g ? 1 : 0;
-    for (const auto& child : c.children()) {
-        if (drawable(*child) && ++drawn > 1) break;
-    }
-    if (drawn == 0) return;
+    const Graphics* g = spriteGraphics(c);
+    int parts = drawnParts(c);
+    if (parts == 0) return;
     auto items = [&](const Inherited& ip) {
         if (g) drawGraphics(cr, *g, ip);
         for (const auto& child : c.children()) drawObject(cr, *child, ip);
     };
-    if (p.alpha < 1 && drawn > 1) {
+    if (p.alpha < 1 && parts > 1) {
         // A faded container fades as one picture, not child by child.
-        Inherited inner{1, p.color};
+        Inherited inner = insideGroup(p);
         paintGroup(cr, deviceBoxOf(cr, c, false), p.alpha, ColorTransform{}, [&] { items(inner); });
     } else {
         items(p);
     }
+}
+
+bool meetsAny(const Rectangle& box, const std::vector<Rectangle>& areas) {
+    for (const Rectangle& a : areas)
+        if (!box.intersect(a).isEmpty()) return true;
+    return false;
 }
 
 void drawBody(cairo_t* cr, const DisplayObject& o, const Inherited& p) {
@@ -131,6 +148,25 @@ void drawBody(cairo_t* cr, const DisplayObject& o, const Inherited& p) {
 }
 
 } // namespace
+
+int drawnParts(const DisplayObject& obj) {
+    if (auto* c = obj.asContainer()) {
+        int n = spriteGraphics(*c) ? 1 : 0;
+        for (const auto& child : c->children())
+            if (drawable(*child) && ++n > 1) break;
+        return n;
+    }
+    if (auto* s = dynamic_cast<const Shape*>(&obj)) {
+        int n = hasArt(*s) ? 1 : 0;
+        return n + paintOps(s->graphics(), 2 - n);
+    }
+    return 1;
+}
+
+void noteApproximated(cairo_t* cr, Pass& pass, const Rectangle& local) {
+    Rectangle box = currentMatrix(cr).transformRect(local);
+    if (!box.isEmpty()) pass.approximated.push_back(box);
+}
 
 Rectangle deviceBoxOf(cairo_t* cr, const DisplayObject& obj, bool includeOwnTransform) {
     Matrix m = currentMatrix(cr);
@@ -166,21 +202,24 @@ void endGroup(cairo_t* cr, double alpha, const ColorTransform& ct) {
     cairo_restore(cr);
 }
 
-Pass& currentPass() { return Runtime::current().local<Pass>(); }
-
 void drawObject(cairo_t* cr, const DisplayObject& obj, const Inherited& from) {
     if (!obj.visible()) return;
     double alpha = from.alpha * obj.alpha();
     if (!(alpha > 0)) return;
     Matrix local = obj.localMatrix();
     if (!usable(local)) return;
+    // A frame that redraws a few areas skips what lies wholly outside them.
+    if (from.pass && from.pass->cull && !meetsAny(obj.drawnRecord().box, *from.pass->cull)) return;
     cairo_save(cr);
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, local.a, local.b, local.c, local.d, local.tx, local.ty);
     cairo_transform(cr, &cm);
     // The tint concatenates down the tree and is applied by each leaf.
-    Inherited here{std::min(alpha, 1.0),
-                   obj.colorTransform().isIdentity() ? from.color : obj.colorTransform().concat(from.color)};
+    Inherited here = from;
+    here.alpha = std::min(alpha, 1.0);
+    if (!obj.colorTransform().isIdentity()) here.color = obj.colorTransform().concat(from.color);
+    if (from.pass && from.pass->allowApproximate && obj.drawnRecord().moved == from.pass->shownGeneration)
+        here.moving = true;
     drawBody(cr, obj, here);
     cairo_restore(cr);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -44,7 +45,8 @@ SdlWindow::SdlWindow(Runtime& rt, Renderer& renderer, WindowOptions opts)
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_RenderSetLogicalSize(sdlRenderer_, w, h);  // keeps the aspect on resize
-    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    // Updated from the renderer's picture, never locked: no second copy of the frame on our side.
+    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
 }
 
 SdlWindow::~SdlWindow() {
@@ -55,11 +57,29 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::present(bool force) {
-    // Nothing changed, nothing to upload: an idle screen costs almost nothing.
-    if (!renderer_.renderIfChanged() && !force) return;
+    // Nothing changed, nothing to upload: an idle screen costs almost nothing. A frame that
+    // changed uploads only the rectangles it redrew.
+    bool drew = renderer_.renderIfChanged();
+    if (!drew && !force) return;
+    int tw = 0, th = 0;
+    if (texture_) SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);
+    if (tw != renderer_.width() || th != renderer_.height()) {
+        // The screen changed size: a texture of the new size takes the whole picture.
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                     renderer_.width(), renderer_.height());
+        if (!texture_) return;
+        SDL_RenderSetLogicalSize(sdlRenderer_, renderer_.width(), renderer_.height());
+        drew = false;
+    }
     cairo_surface_t* surf = renderer_.surface();
-    cairo_surface_flush(surf);
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(surf), cairo_image_surface_get_stride(surf));
+    const unsigned char* pixels = cairo_image_surface_get_data(surf);
+    int stride = cairo_image_surface_get_stride(surf);
+    std::vector<render::PixelRect> whole{{0, 0, renderer_.width(), renderer_.height()}};
+    for (const render::PixelRect& r : drew ? renderer_.lastDamage() : whole) {
+        SDL_Rect area{r.x, r.y, r.width, r.height};
+        SDL_UpdateTexture(texture_, &area, pixels + size_t(r.y) * stride + size_t(r.x) * 4, stride);
+    }
     SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
     SDL_RenderClear(sdlRenderer_);
     SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);

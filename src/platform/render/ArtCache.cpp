@@ -1,0 +1,56 @@
+#include "platform/render/ArtCache.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Log.h"
+
+namespace vimo::render {
+
+ArtCache& ArtCache::instance() {
+    static ArtCache* cache = new ArtCache();  // outlives every art that enlists in it
+    return *cache;
+}
+
+void ArtCache::enlist(const std::shared_ptr<Entry>& e) {
+    std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
+    entries_.push_back(e);
+}
+
+void ArtCache::take(size_t bytes) {
+    bytes_ += bytes;
+    if (bytes_ > budget_) trim();
+}
+
+void ArtCache::setBudget(size_t bytes) {
+    budget_ = bytes;
+    if (bytes_ > budget_) trim();
+}
+
+void ArtCache::trim() {
+    std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
+    while (bytes_ > budget_) {
+        std::shared_ptr<Entry> oldest;
+        uint64_t use = UINT64_MAX;
+        for (const auto& w : entries_) {
+            auto e = w.lock();
+            if (!e) continue;
+            uint64_t u = e->oldestUse();
+            if (u < use) use = u, oldest = std::move(e);
+        }
+        if (!oldest || use >= frameStart_ || oldest->dropOldest(frameStart_) == 0) break;
+    }
+}
+
+cairo_surface_t* ArtCache::newSurface(int width, int height) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        trace("Art raster " + std::to_string(width) + " x " + std::to_string(height) + " refused: " +
+              cairo_status_to_string(cairo_surface_status(s)));
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
+
+} // namespace vimo::render

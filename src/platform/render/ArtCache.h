@@ -1,0 +1,53 @@
+#pragma once
+// One budget of bytes for everything the renderer keeps of the art between frames: rasters
+// and parsed documents. When a new one would exceed it, what was used least recently goes,
+// never what the frame being drawn uses. The renderer sizes the budget by its screen.
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vimo::render {
+
+class ArtCache {
+public:
+    // What one drawing keeps; it answers for its own parts.
+    struct Entry {
+        virtual ~Entry() = default;
+        // The oldest use among its parts (UINT64_MAX: it holds nothing).
+        virtual uint64_t oldestUse() const = 0;
+        // Drops its least recently used part if it was last used before `keepFrom`; answers
+        // the bytes freed (0: nothing could go).
+        virtual size_t dropOldest(uint64_t keepFrom) = 0;
+    };
+
+    static ArtCache& instance();
+
+    void enlist(const std::shared_ptr<Entry>& e);
+    // A use stamp; later uses get larger ones.
+    uint64_t tick() { return ++clock_; }
+    // From now on, what is used belongs to the frame being drawn and stays.
+    void beginFrame() { frameStart_ = clock_ + 1; }
+
+    // Bytes kept and given back; taking may let older parts go.
+    void take(size_t bytes);
+    void release(size_t bytes) { bytes_ = bytes > bytes_ ? 0 : bytes_ - bytes; }
+    void setBudget(size_t bytes);
+    size_t bytes() const { return bytes_; }
+    size_t budget() const { return budget_; }
+
+    // A cleared ARGB32 surface, or null (logged) when cairo refuses one.
+    cairo_surface_t* newSurface(int width, int height);
+
+private:
+    void trim();
+    std::vector<std::weak_ptr<Entry>> entries_;
+    size_t bytes_ = 0;
+    size_t budget_ = size_t(48) << 20;
+    uint64_t clock_ = 0;
+    uint64_t frameStart_ = 0;
+};
+
+} // namespace vimo::render
