@@ -236,14 +236,14 @@ private:
         return true;
     }
 
-    // Title, info page, back, a few answers in the quiz.
+    // Title, info page, back, a few answers in the quiz; each screen drawn as the player sees it.
     std::string tourScript() {
         fs::path p = work_ / "tour.txt";
-        std::ofstream(p) << "wait 1.5\ntap titel_screen.info_btn\nwait 1.5\ntap info_screen.back_btn\n"
-                            "wait 1.5\ntap titel_screen.play_btn\nwait 3\n"
-                            "tap spiel_screen.wahr_btn\nwait 1\ntap spiel_screen.falsch_btn\nwait 1\n"
-                            "tap spiel_screen.wahr_btn\nwait 2\nshot "
-                         << (work_ / "tour.png").string() << "\n";
+        std::string shot = "shot " + (work_ / "tour.png").string() + "\n";
+        std::ofstream(p) << "wait 1.5\n" << shot << "tap titel_screen.info_btn\nwait 1.5\n" << shot
+                         << "tap info_screen.back_btn\nwait 1.5\n" << shot << "tap titel_screen.play_btn\nwait 3\n"
+                         << shot << "tap spiel_screen.wahr_btn\nwait 1\n" << shot
+                         << "tap spiel_screen.falsch_btn\nwait 1\ntap spiel_screen.wahr_btn\nwait 2\n" << shot;
         return p.string();
     }
 
