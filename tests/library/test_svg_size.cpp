@@ -60,7 +60,9 @@ TEST(SvgSize, RootSizesInEveryFormAgreeWithLibrsvg) {
         auto size = measureSvg(svg, error);
         ASSERT_TRUE(size) << c.root << ": " << error;
         double w = c.w, h = c.h;
-        if (w == 0) ASSERT_TRUE(librsvgSize(svg, w, h)) << c.root;
+        if (w == 0) {
+            ASSERT_TRUE(librsvgSize(svg, w, h)) << c.root;
+        }
         EXPECT_NEAR(size->width, w, 1e-4) << c.root;
         EXPECT_NEAR(size->height, h, 1e-4) << c.root;
         // Where librsvg gives a size of its own, it is the same to the bit.
