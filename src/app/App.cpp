@@ -7,6 +7,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/WarmUp.h"
 #include "extensions/Extensions.h"
 #include "platform/AsString.h"
 #include "platform/Log.h"
@@ -37,6 +38,7 @@ App::~App() { root_.reset(); }
 
 // Everything set here belongs to this app's runtime (the current one while it lives).
 bool App::start() {
+    WarmUp warmUp;  // runs while the content loads
     if (opts_.assets) setAssetsDirectoryOverride(*opts_.assets);
     trace("Content: " + assetsDirectory());
     if (opts_.documents) File::setDocumentsDirectoryOverride(*opts_.documents);
