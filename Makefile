@@ -28,10 +28,14 @@ soak: setup
 	cmake --build build/asan -j $(JOBS) --target vimo_soak
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 ./build/asan/vimo_soak $(GAMES)
 
+# Frame, start-up and game benchmarks, then whole-process figures beside a minimal SDL2 +
+# cairo program (the window figures run under Xvfb).
 bench: setup
+	VIMO_EXTRA_PKGS="xvfb" sh scripts/setup.sh
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVIMO_TESTS=OFF -DVIMO_BENCH=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	./build/bench/vimo_bench
+	./build/bench/vimo_process_bench
 
 fuzz: setup
 	VIMO_EXTRA_PKGS="clang libclang-rt-14-dev" sh scripts/setup.sh

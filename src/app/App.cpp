@@ -1,8 +1,13 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <iostream>
+#include <vector>
 
+#include "app/WarmUp.h"
 #include "extensions/Extensions.h"
 #include "platform/AsString.h"
 #include "platform/Log.h"
@@ -33,6 +38,7 @@ App::~App() { root_.reset(); }
 
 // Everything set here belongs to this app's runtime (the current one while it lives).
 bool App::start() {
+    WarmUp warmUp;  // runs while the content loads
     if (opts_.assets) setAssetsDirectoryOverride(*opts_.assets);
     trace("Content: " + assetsDirectory());
     if (opts_.documents) File::setDocumentsDirectoryOverride(*opts_.documents);
@@ -139,6 +145,7 @@ int App::run() {
 
 int App::runHeadless() {
     rt_.activate();  // the app counts as shown
+    if (!opts_.titleFrame.empty()) return saveFirstTitleFrame();
     ScriptRunner runner(rt_, *renderer_, std::cout);
     runner.setPathResolver([this](const std::string& n) { return namedObject(n); });
     if (!opts_.script.empty() && !runner.runFile(opts_.script)) {
@@ -152,6 +159,52 @@ int App::runHeadless() {
             std::cerr << "vimo: cannot write " << opts_.shot << "\n";
             return 1;
         }
+    }
+    rt_.exiting();
+    return 0;
+}
+
+namespace {
+// The frame as a binary PPM: no compression, so start-up timing measures the game, not an encoder.
+bool savePpm(cairo_surface_t* surface, const std::string& path) {
+    cairo_surface_flush(surface);
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << w << " " << h << "\n255\n";
+    std::vector<char> row(size_t(w) * 3);
+    for (int y = 0; y < h && data; ++y) {
+        const auto* px = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = px[x], a = p >> 24;
+            auto channel = [&](int shift) {
+                uint32_t c = (p >> shift) & 0xFF;
+                return char(a == 0 ? 0 : a == 255 ? c : std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+            };
+            row[size_t(x) * 3] = channel(16);
+            row[size_t(x) * 3 + 1] = channel(8);
+            row[size_t(x) * 3 + 2] = channel(0);
+        }
+        out.write(row.data(), std::streamsize(row.size()));
+    }
+    return data && bool(out.flush());
+}
+} // namespace
+
+bool App::titleUncovered() const {
+    Main* m = main();
+    return m && m->titel_screen && m->titel_screen->alpha() >= 1 && !m->blende;
+}
+
+int App::saveFirstTitleFrame() {
+    // Two seconds of game time is far more than the way in takes; past it, show what there is.
+    for (int i = 0; i < 2 * int(rt_.frameRate()) && !titleUncovered(); ++i) rt_.tick();
+    if (!titleUncovered()) std::cerr << "vimo: the title did not show; saving what is there\n";
+    renderer_->render();
+    if (!savePpm(renderer_->surface(), opts_.titleFrame)) {
+        std::cerr << "vimo: cannot write " << opts_.titleFrame << "\n";
+        return 1;
     }
     rt_.exiting();
     return 0;

@@ -35,6 +35,9 @@ public:
 
 private:
     int runHeadless();
+    // Start-up timing: plays until the title is shown uncovered, saves that frame and ends.
+    int saveFirstTitleFrame();
+    bool titleUncovered() const;
     // The desktop's game service, sharing and rating prompt, wired to this run's game.
     void installExtensions();
     // The artists' preview of library symbols over the game.

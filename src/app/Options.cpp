@@ -19,6 +19,8 @@ std::string usage() {
            "  --zoom Z           window zoom (default: fit the desktop)\n"
            "  --mute             no audio output\n"
            "  --headless         no window; with --script FILE, --seconds S, --shot FILE.png\n"
+           "  --title-frame FILE headless: save the first frame that shows the title uncovered\n"
+           "                     as a binary PPM and exit (start-up timing)\n"
            "  --demo             show the runtime's demo scene instead of the game\n"
            "  --preview SYMBOL[:FRAME][@X,Y][*SCALE]   show a library symbol over the game (repeatable)\n"
            "  --set N.PATH.PROP=VALUE                  change preview N: frame, visible, alpha, x, y,\n"
@@ -86,6 +88,9 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             if (!number(o.runSeconds) || o.runSeconds < 0) return false;
         } else if (a == "--shot") {
             if (!value(o.shot)) return false;
+        } else if (a == "--title-frame") {
+            if (!value(o.titleFrame)) return false;
+            o.headless = true;
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--preview") {

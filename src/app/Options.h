@@ -21,6 +21,7 @@ struct Options {
     std::string script;
     double runSeconds = 0;      // headless without a script: run this long
     std::string shot;           // headless: screenshot at the end
+    std::string titleFrame;     // headless: the first uncovered title frame as a PPM, then exit
     bool demo = false;
     bool mute = false;
     bool help = false;

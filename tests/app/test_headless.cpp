@@ -124,6 +124,46 @@ TEST_F(HeadlessTest, TitleScreenshotsOnPhoneAndTablet) {
     }
 }
 
+// Start-up timing stops at the first frame that shows the title with its cover gone, and
+// that frame is what the file holds.
+TEST_F(HeadlessTest, TitleFrameIsTheFirstUncoveredTitleAndIsSavedAsIs) {
+    const char* args[] = {"vimo", "--title-frame", "t.ppm"};
+    Options parsed;
+    std::string error;
+    ASSERT_TRUE(parseOptions(3, args, parsed, error)) << error;
+    EXPECT_TRUE(parsed.headless);
+
+    Options o = headless("de");
+    o.titleFrame = dir + "/title.ppm";
+    App app(o);
+    ASSERT_TRUE(app.start());
+    ASSERT_EQ(app.run(), 0);
+    Main* main = app.main();
+    ASSERT_TRUE(main->titel_screen);
+    EXPECT_EQ(main->titel_screen->alpha(), 1);
+    EXPECT_FALSE(main->blende);
+    EXPECT_LT(app.runtime().frameCount(), 2 * 60u);
+
+    std::ifstream in(o.titleFrame, std::ios::binary);
+    std::string magic;
+    int w = 0, h = 0, depth = 0;
+    in >> magic >> w >> h >> depth;
+    in.get();
+    EXPECT_EQ(magic, "P6");
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 1136);
+    EXPECT_EQ(depth, 255);
+    std::string pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(pixels.size(), size_t(w) * size_t(h) * 3);
+    for (auto [x, y] : {std::pair{10, 10}, {320, 700}, {600, 1100}}) {
+        uint32_t argb = app.renderer().pixelAt(x, y);
+        size_t at = (size_t(y) * size_t(w) + size_t(x)) * 3;
+        EXPECT_EQ(uint8_t(pixels[at]), (argb >> 16) & 0xFF) << x << "," << y;
+        EXPECT_EQ(uint8_t(pixels[at + 1]), (argb >> 8) & 0xFF) << x << "," << y;
+        EXPECT_EQ(uint8_t(pixels[at + 2]), argb & 0xFF) << x << "," << y;
+    }
+}
+
 TEST_F(HeadlessTest, TapByPathRefusesWhatTheDeviceScreenDoesNotShow) {
     Options o = headless("de");
     o.profile = "phone";

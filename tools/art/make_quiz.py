@@ -56,6 +56,39 @@ def svg(w, h, body, defs=""):
             % (fmt(w), fmt(h), fmt(w), fmt(h), d, body))
 
 
+def dot_field(x, y, w, h, cell, dots, extra=""):
+    """A repeating dot pattern over the box (x, y, w, h), tiled from the origin every `cell`
+    units, written out as one path per kind of dot: librsvg draws a pattern fill tile by tile
+    through an offscreen canvas, which costs hundreds of milliseconds on a screen-sized box.
+    dots: (cx, cy, r, opacity) inside one tile."""
+    parts = []
+    for cx, cy, r, opacity in dots:
+        d = []
+        for i in range(int(math.floor((x - cx - r) / cell)), int(math.ceil((x + w - cx + r) / cell)) + 1):
+            for j in range(int(math.floor((y - cy - r) / cell)), int(math.ceil((y + h - cy + r) / cell)) + 1):
+                px, py = i * cell + cx, j * cell + cy
+                if px + r <= x or px - r >= x + w or py + r <= y or py - r >= y + h:
+                    continue
+                d.append("M%s,%s a%s,%s 0 1,0 %s,0 a%s,%s 0 1,0 %s,0Z" % (fmt(float(px - r)), fmt(float(py)), fmt(r), fmt(r),
+                                                                         fmt(2.0 * r), fmt(r), fmt(r), fmt(-2.0 * r)))
+        parts.append('<path d="%s" fill="#FFFFFF" fill-opacity="%s"%s/>' % (" ".join(d), opacity, extra))
+    return "".join(parts)
+
+
+def film_field(w, h, cell, rect, opacity):
+    """The photo backdrop's film holes, one rounded rectangle per tile, as one path."""
+    rx0, ry0, rw, rh, rr = rect
+    d = []
+    for i in range(int(math.ceil(w / cell))):
+        for j in range(int(math.ceil(h / cell))):
+            x0, y0 = i * cell + rx0, j * cell + ry0
+            d.append("M%s,%s h%s a%s,%s 0 0 1 %s,%s v%s a%s,%s 0 0 1 %s,%s h%s a%s,%s 0 0 1 %s,%s v%s a%s,%s 0 0 1 %s,%sZ" % (
+                fmt(float(x0 + rr)), fmt(float(y0)), fmt(float(rw - 2 * rr)), fmt(rr), fmt(rr), fmt(rr), fmt(rr),
+                fmt(float(rh - 2 * rr)), fmt(rr), fmt(rr), fmt(-rr), fmt(rr), fmt(float(2 * rr - rw)), fmt(rr), fmt(rr),
+                fmt(-rr), fmt(-rr), fmt(float(2 * rr - rh)), fmt(rr), fmt(rr), fmt(rr), fmt(-rr)))
+    return '<path d="%s" fill="#FFFFFF" fill-opacity="%s"/>' % (" ".join(d), opacity)
+
+
 def vgrad(gid, top, bottom, mid=None):
     stops = '<stop offset="0" stop-color="%s"/>' % top
     if mid:
@@ -132,12 +165,9 @@ def background(w, h, ox, oy, cw, ch, card, ground):
         vgrad("hill1", "#9B63E6", "#6B2FA8"),
         vgrad("hill2", "#C98BF2", "#9355D8"),
         vgrad("hill3", "#E7A6F2", "#B46FE0"),
-        '<pattern id="dots" width="46" height="46" patternUnits="userSpaceOnUse">'
-        '<circle cx="8" cy="8" r="2.4" fill="#FFFFFF" fill-opacity="0.07"/>'
-        '<circle cx="31" cy="31" r="1.6" fill="#FFFFFF" fill-opacity="0.06"/></pattern>',
     ])
     parts = ['<rect width="%s" height="%s" fill="url(#sky)"/>' % (fmt(w), fmt(h)),
-             '<rect width="%s" height="%s" fill="url(#dots)"/>' % (fmt(w), fmt(h))]
+             dot_field(0, 0, w, h, 46, [(8, 8, 2.4, "0.07"), (31, 31, 1.6, "0.06")])]
     # light rays from behind the card
     rays = []
     for i in range(12):
@@ -303,16 +333,17 @@ def card():
         vgrad("face", "#A466F0", "#6B2FA8"),
         '<linearGradient id="shine" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#FFFFFF" stop-opacity="0.32"/>'
         '<stop offset="1" stop-color="#FFFFFF" stop-opacity="0"/></linearGradient>',
-        '<pattern id="dots" width="34" height="34" patternUnits="userSpaceOnUse"><circle cx="6" cy="6" r="2.2" fill="#FFFFFF" fill-opacity="0.07"/>'
-        '<circle cx="23" cy="23" r="1.5" fill="#FFFFFF" fill-opacity="0.06"/></pattern>',
+        '<clipPath id="face-area"><rect x="33" y="25" width="594" height="%s" rx="36"/></clipPath>' % fmt(h - 26),
     ])
     body = (plate(20, 12, 620, h, 46, "#FFFFFF", dy=12, stroke=5, shadow=0.4) +
             '<rect x="33" y="25" width="594" height="%s" rx="36" fill="url(#face)" stroke="%s" stroke-opacity="0.5" stroke-width="3"/>\n'
-            '<rect x="33" y="25" width="594" height="%s" rx="36" fill="url(#dots)"/>\n'
+            '%s\n'
             '<path d="M69,25 L591,25 A36,36 0 0 1 627,61 L627,150 C470,178 190,178 33,150 L33,61 A36,36 0 0 1 69,25 Z" fill="url(#shine)"/>\n'
             '<path d="%s" fill="%s"/><path d="%s" fill="#FFFFFF" fill-opacity="0.9"/><path d="%s" fill="#FFFFFF" fill-opacity="0.7"/>'
             '<path d="%s" fill="%s" fill-opacity="0.9"/>'
-            % (fmt(h - 26), NAVY, fmt(h - 26), sparkle_path(66, 62, 14, 3.5), YELLOW, sparkle_path(596, 64, 9, 2.2),
+            % (fmt(h - 26), NAVY,
+               dot_field(33, 25, 594, h - 26, 34, [(6, 6, 2.2, "0.07"), (23, 23, 1.5, "0.06")], ' clip-path="url(#face-area)"'),
+               sparkle_path(66, 62, 14, 3.5), YELLOW, sparkle_path(596, 64, 9, 2.2),
                sparkle_path(596, h - 20, 12, 3), sparkle_path(66, h - 16, 8, 2), YELLOW))
     return svg(660, h + 40, body, defs)
 
@@ -423,15 +454,14 @@ BADGE_CLOCK = ('<circle cx="42" cy="40" r="22" fill="#FFFFFF" stroke="%s" stroke
 
 def photo_backdrop(w, h, ox, oy, cw, ch):
     """Opaque photo panel: dark film backdrop, a white photo rim around the canvas and tape."""
-    defs = ('<pattern id="film" width="40" height="40" patternUnits="userSpaceOnUse">'
-            '<rect x="10" y="12" width="20" height="14" rx="4" fill="#FFFFFF" fill-opacity="0.06"/></pattern>'
-            + vgrad("bg", "#2A1257", "#14082E"))
-    body = ('<rect width="%s" height="%s" fill="url(#bg)"/><rect width="%s" height="%s" fill="url(#film)"/>'
+    defs = vgrad("bg", "#2A1257", "#14082E")
+    body = ('<rect width="%s" height="%s" fill="url(#bg)"/>' % (fmt(w), fmt(h)) +
+            film_field(w, h, 40, (10, 12, 20, 14, 4), "0.06") +
             '<rect x="%s" y="%s" width="%s" height="%s" rx="10" fill="#FFFFFF" stroke="%s" stroke-width="4"/>'
             '<g fill="#FFE9A6" fill-opacity="0.85" stroke="%s" stroke-opacity="0.3" stroke-width="2">'
             '<rect x="%s" y="%s" width="110" height="34" transform="rotate(-35 %s %s)"/>'
             '<rect x="%s" y="%s" width="110" height="34" transform="rotate(35 %s %s)"/></g>'
-            % (fmt(w), fmt(h), fmt(w), fmt(h), fmt(ox - 16), fmt(oy - 16), fmt(cw + 32), fmt(ch + 32), NAVY, NAVY,
+            % (fmt(ox - 16), fmt(oy - 16), fmt(cw + 32), fmt(ch + 32), NAVY, NAVY,
                fmt(ox - 55), fmt(oy - 17), fmt(ox), fmt(oy), fmt(ox + cw - 55), fmt(oy - 17), fmt(ox + cw), fmt(oy)))
     return svg(w, h, body, defs)
 

@@ -1,6 +1,11 @@
 #include "platform/library/LibraryLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -63,6 +68,51 @@ std::optional<uint32_t> parseColor(std::string_view s) {
     auto [end, ec] = std::from_chars(s.data() + 1, s.data() + 7, v, 16);
     if (ec != std::errc() || end != s.data() + 7) return std::nullopt;
     return v;
+}
+
+// The whole of an open file, read in one go (a character at a time costs more than the parse).
+std::string readAll(std::ifstream& in) {
+    std::string text;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
+    // What is left (a file that grew, or one whose size cannot be told) is read as it comes.
+    in.clear();
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return text;
+}
+
+enum class FileRead { Ok, Missing, TooLarge };
+
+// A regular file's bytes, with as few system calls as can be: there are hundreds of drawings.
+// Anything else (a folder, a pipe, a device) counts as missing.
+FileRead readRegularFile(const fs::path& path, size_t maxBytes, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return FileRead::Missing;
+    struct stat st {};
+    FileRead result = FileRead::Ok;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        result = FileRead::Missing;
+    } else if (static_cast<uintmax_t>(st.st_size) > maxBytes) {
+        result = FileRead::TooLarge;
+    } else {
+        out.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        while (got < out.size()) {
+            ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        out.resize(got);
+    }
+    ::close(fd);
+    return result;
 }
 
 std::string span(int a, int b) { return a == b ? std::to_string(a) : std::to_string(a) + "-" + std::to_string(b); }
@@ -233,7 +283,7 @@ void Loader::readFile(const fs::path& path) {
         problem(file_, 0, nullptr, "cannot read the file; skipped");
         return;
     }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text = readAll(in);
     lineStarts_.assign(1, 0);
     for (size_t i = 0; i < text.size(); ++i)
         if (text[i] == '\n') lineStarts_.push_back(i + 1);
@@ -483,24 +533,18 @@ std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, dou
     auto it = artFiles_.find(key);
     if (it == artFiles_.end()) {
         Measured m;
-        std::error_code ec;
-        std::ifstream in;
         fs::path relPath(rel);
         bool escapes = relPath.is_absolute() ||
                        std::any_of(relPath.begin(), relPath.end(), [](const fs::path& part) { return part == ".."; });
-        constexpr uintmax_t kMaxArtBytes = 16u << 20;
+        constexpr size_t kMaxArtBytes = 16u << 20;
+        FileRead read = escapes ? FileRead::Missing : readRegularFile(path, kMaxArtBytes, m.svg);
         if (escapes) {
             m.error = "art path '" + rel + "' leaves the art folder";
-        } else if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) > kMaxArtBytes) {
+        } else if (read == FileRead::TooLarge) {
             m.error = "art file '" + rel + "' is larger than 16 MB";
-        } else if (fs::is_regular_file(path, ec)) {
-            in.open(path, std::ios::binary);
-        }
-        if (!m.error.empty()) {
-        } else if (!in.is_open()) {
+        } else if (read == FileRead::Missing) {
             m.error = "missing art file '" + rel + "' (looked for " + key + ")";
         } else {
-            m.svg.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             std::string err;
             if (auto size = measureSvg(m.svg, err)) m.size = *size;
             else m.error = "broken SVG '" + rel + "': " + err;

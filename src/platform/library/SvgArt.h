@@ -1,6 +1,8 @@
 #pragma once
-// Checks SVG documents with librsvg when the library loads, so broken art is found
-// at start-up rather than as a blank spot on screen.
+// Checks SVG documents when the library loads, so broken art is found at start-up rather
+// than as a blank spot on screen. The check is cheap: the XML is read and the size taken
+// from the root element; librsvg parses a document only when it is first drawn (or here,
+// when the root alone cannot tell the size).
 #include <optional>
 #include <string>
 
@@ -17,8 +19,8 @@ struct SvgSize {
 std::string svgRefusal(const std::string& svg);
 
 // The drawing's size in pixels (96 dpi) from its width/height, or from its viewBox when
-// those are missing or relative. Empty with `error` set when the document is refused,
-// librsvg rejects it or no size can be found.
+// those are missing or relative, as librsvg would find it. Empty with `error` set when the
+// document is refused, is not well-formed XML, librsvg rejects it or no size can be found.
 std::optional<SvgSize> measureSvg(const std::string& svg, std::string& error);
 
 } // namespace vimo
