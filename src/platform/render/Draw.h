@@ -62,6 +62,7 @@ struct Pass {
     bool allowApproximate = false;
     uint64_t shownGeneration = 0;         // objects moved in this generation are moving
     std::vector<Rectangle> approximated;  // device boxes drawn approximately in this pass
+    std::vector<Rectangle> remade;        // device boxes of art whose raster was made in this pass
     // When set, subtrees whose recorded box (DrawnRecord) meets none of these are skipped.
     const std::vector<Rectangle>* cull = nullptr;
 };

@@ -114,13 +114,14 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     pass.allowApproximate = approximate;
     pass.shownGeneration = rt_->context().damage.shownGeneration;
     pass.approximated.clear();
+    pass.remade.clear();
     cairo_t* cr = cairo_create(surface_);
     std::vector<render::PixelRect> whole{{0, 0, width(), height()}};
     // One pass per area, each clipped to its rectangle and skipping what lies outside it (only
     // the collecting renderer's records are up to date for that).
     std::vector<Rectangle> cull(1);
     pass.cull = !areas.empty() && collects() ? &cull : nullptr;
-    for (const render::PixelRect& a : areas.empty() ? whole : areas) {
+    auto drawArea = [&](const render::PixelRect& a) {
         cull[0] = a.toRectangle();
         cairo_save(cr);
         cairo_rectangle(cr, a.x, a.y, a.width, a.height);
@@ -137,7 +138,21 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
             render::drawObject(cr, *stage_, root);
         }
         cairo_restore(cr);
+    };
+    std::vector<render::PixelRect> drawn = areas.empty() ? whole : areas;
+    for (const render::PixelRect& a : drawn) drawArea(a);
+    // Art given a new raster while only part of the screen was drawn shows the old one's pixels
+    // elsewhere: its whole place is drawn again now (a few times at most, as rasters settle).
+    for (int round = 0; round < 3 && pass.cull && !pass.remade.empty(); ++round) {
+        std::vector<Rectangle> boxes;
+        for (const Rectangle& r : pass.remade) boxes.push_back(render::padded(r));
+        pass.remade.clear();
+        for (const render::PixelRect& a : render::redrawAreas(*stage_, pass.shownGeneration, boxes, width(), height())) {
+            drawArea(a);
+            drawn.push_back(a);
+        }
     }
+    pass.remade.clear();
     if (collects()) {
         Rectangle screen{0, 0, double(width()), double(height())};
         for (const Rectangle& r : pass.approximated)
@@ -153,7 +168,7 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     render::pruneTextCache();
-    lastDamage_ = areas.empty() ? whole : areas;
+    lastDamage_ = std::move(drawn);
     rendered_ = true;
     ++frames_;
 }
