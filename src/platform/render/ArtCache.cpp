@@ -27,18 +27,44 @@ void ArtCache::setBudget(size_t bytes) {
     if (bytes_ > budget_) trim();
 }
 
+void ArtCache::releaseUnmarked() {
+    std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
+    for (const auto& w : entries_)
+        if (auto e = w.lock(); e && e->shownMark != sweep_) e->dropAll(frameStart_);
+}
+
+void ArtCache::setShownMarker(const void* owner, std::function<void()> marker) {
+    markerOwner_ = owner;
+    marker_ = std::move(marker);
+}
+
+void ArtCache::clearShownMarker(const void* owner) {
+    if (markerOwner_ != owner) return;
+    markerOwner_ = nullptr;
+    marker_ = nullptr;
+}
+
 void ArtCache::trim() {
     std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
-    while (bytes_ > budget_) {
-        std::shared_ptr<Entry> oldest;
-        uint64_t use = UINT64_MAX;
-        for (const auto& w : entries_) {
-            auto e = w.lock();
-            if (!e) continue;
-            uint64_t u = e->oldestUse();
-            if (u < use) use = u, oldest = std::move(e);
+    if (marker_) {
+        // The stage tells what shows (what this frame drew elsewhere stays anyway).
+        ++sweep_;
+        marker_();
+    }
+    // First what is not shown, then, past three times the budget, what is.
+    for (bool shown : {false, true}) {
+        size_t limit = shown ? 3 * budget_ : budget_;
+        while (bytes_ > limit) {
+            std::shared_ptr<Entry> oldest;
+            uint64_t use = UINT64_MAX;
+            for (const auto& w : entries_) {
+                auto e = w.lock();
+                if (!e || (e->shownMark == sweep_) != shown) continue;
+                uint64_t u = e->oldestUse();
+                if (u < use) use = u, oldest = std::move(e);
+            }
+            if (!oldest || use >= frameStart_ || oldest->dropOldest(frameStart_) == 0) break;
         }
-        if (!oldest || use >= frameStart_ || oldest->dropOldest(frameStart_) == 0) break;
     }
 }
 

@@ -90,6 +90,11 @@ Rectangle deviceBoxOfLocal(cairo_t* cr, const Rectangle& local);
 Matrix currentMatrix(cairo_t* cr);
 void setMatrix(cairo_t* cr, const Matrix& m);
 
+// Marks the art under `root` as shown (ArtCache); lets go of the rasters and documents of art
+// that nothing under `root` shows any more.
+void markArtOnStage(const DisplayObject& root);
+void releaseArtOffStage(const DisplayObject& root);
+
 // Drops cached text layouts of fields that are gone.
 void pruneTextCache();
 

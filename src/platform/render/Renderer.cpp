@@ -17,11 +17,18 @@ Renderer::Renderer(Stage& stage, Role role)
     DisplayDamage& d = rt_->context().damage;
     runLife_ = d.life;
     // The newest screen renderer of a run gathers its damage; an older one draws whole frames.
-    if (role_ == Role::Screen) d.collector = this;
+    if (role_ == Role::Screen) {
+        d.collector = this;
+        // Art on the stage that a partial frame does not draw still shows: it goes last.
+        render::ArtCache::instance().setShownMarker(this, [this] {
+            if (!stageLife_.expired()) render::markArtOnStage(*stage_);
+        });
+    }
     fitSurface();
 }
 
 Renderer::~Renderer() {
+    render::ArtCache::instance().clearShownMarker(this);
     if (DisplayDamage* d = reports(); d && d->collector == this) d->collector = nullptr;
     if (surface_) cairo_surface_destroy(surface_);
 }
@@ -49,9 +56,10 @@ bool Renderer::fitSurface() {
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
-    // The art kept between frames is sized by the screen: a few screens' worth of pixels.
-    constexpr size_t kMinArtBytes = size_t(16) << 20;
-    render::ArtCache::instance().setBudget(std::max(kMinArtBytes, size_t(w) * size_t(h) * 4 * 3));
+    // The art kept between frames is sized by the screen: two screens' worth of pixels, as
+    // rasters cover little more than what shows.
+    constexpr size_t kMinArtBytes = size_t(6) << 20;
+    render::ArtCache::instance().setBudget(std::max(kMinArtBytes, size_t(w) * size_t(h) * 4 * 2));
     return true;
 }
 
@@ -168,6 +176,12 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     render::pruneTextCache();
+    // Now and then, the art of screens that have left the stage lets go of its rasters.
+    constexpr int kFramesPerSweep = 30;
+    if (collects() && ++sinceSweep_ >= kFramesPerSweep) {
+        sinceSweep_ = 0;
+        render::releaseArtOffStage(*stage_);
+    }
     lastDamage_ = std::move(drawn);
     rendered_ = true;
     ++frames_;

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Sprite.h"
 #include "platform/Symbol.h"
 #include "platform/library/SvgArt.h"
 #include "platform/render/ArtCache.h"
@@ -81,6 +83,13 @@ struct SvgCache final : ArtCache::Entry {
     std::optional<FlatRect> flat;
     uint64_t handleUse = 0;
     std::vector<std::unique_ptr<Raster>> rasters;  // stable addresses while others come and go
+    // The window each scale was last rasterised for, kept when the raster goes: a raster made
+    // again for the same window has the same pixels.
+    struct Made {
+        double sx, sy;
+        PixelBox window;
+    };
+    std::vector<Made> made;
 
     SvgCache() = default;
     SvgCache(const SvgCache&) = delete;
@@ -117,6 +126,13 @@ struct SvgCache final : ArtCache::Entry {
         uint64_t oldest = handle ? handleUse : UINT64_MAX;
         for (const auto& r : rasters) oldest = std::min(oldest, r->lastUse);
         return oldest;
+    }
+    size_t dropAll(uint64_t keepFrom) override {
+        size_t freed = 0;
+        for (size_t i = rasters.size(); i-- > 0;)
+            if (rasters[i]->lastUse < keepFrom) freed += dropRaster(rasters.begin() + long(i));
+        if (handle && handleUse < keepFrom) freed += dropHandle();
+        return freed;
     }
     // The least recently used raster, or the document (parsed again when a raster is needed).
     size_t dropOldest(uint64_t keepFrom) override {
@@ -328,16 +344,34 @@ bool fits(const VectorArt& art, double sx, double sy) {
     return art.bounds.width * sx <= kMaxRasterSide && art.bounds.height * sy <= kMaxRasterSide;
 }
 
+// Whether a raster made for `window` at (sx, sy) has the pixels the art showed at that scale
+// before (or is its first there); remembers the window.
+bool sameAsBefore(SvgCache& c, double sx, double sy, const PixelBox& window) {
+    constexpr size_t kRemembered = 16;
+    auto it = std::find_if(c.made.begin(), c.made.end(),
+                           [&](const SvgCache::Made& m) { return sameScale(m.sx, sx) && sameScale(m.sy, sy); });
+    if (it != c.made.end()) {
+        bool same = it->window.x0 == window.x0 && it->window.y0 == window.y0 && it->window.x1 == window.x1 &&
+                    it->window.y1 == window.y1;
+        it->window = window;
+        return same;
+    }
+    bool forgotten = c.made.size() >= kRemembered;  // it may have shown at this scale before
+    if (forgotten) c.made.erase(c.made.begin());
+    c.made.push_back({sx, sy, window});
+    return !forgotten;
+}
+
 // The raster for drawing at (sx, sy) that covers `need`, made for `window` if there is none.
 // Two places of the same art each keep their own.
 Raster* rasterFor(SvgCache& c, const VectorArt& art, double sx, double sy, const PixelBox& need,
-                  const PixelBox& window, bool& made) {
+                  const PixelBox& window, bool& changed) {
     auto it = std::find_if(c.rasters.begin(), c.rasters.end(), [&](const auto& r) {
         return sameScale(r->sx, sx) && sameScale(r->sy, sy) && r->window.contains(need);
     });
     Raster* r = it != c.rasters.end() ? it->get() : nullptr;
-    made = !r;
-    if (!r) r = makeRaster(c, art, sx, sy, window);
+    changed = false;
+    if (!r && (r = makeRaster(c, art, sx, sy, window))) changed = !sameAsBefore(c, sx, sy, window);
     if (r) r->lastUse = ArtCache::instance().tick();
     return r;
 }
@@ -427,6 +461,7 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
     if (b.isEmpty()) return;
     SvgCache& c = cacheOf(art);
     if (c.broken) return;
+    if (paint.pass) ArtCache::instance().markShown(c);
     if (c.flat) {
         drawFlat(cr, *c.flat, paint);
         return;
@@ -460,11 +495,11 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
     if (need.empty()) return;  // nothing of it lands on the target
     PixelBox window = paint.moving ? whole : snapped(seenPart(cr, rest, whole, kWindowMargin), whole);
     if (areaOf(window) * 4 >= areaOf(whole) * 3) window = whole;  // little to gain
-    bool made = false;
-    Raster* raster = rasterFor(c, art, rsx, rsy, need, window, made);
-    // A new raster may round a few pixels another way than the one it replaces: where the art
-    // shows outside the area being drawn, the screen is drawn again with the new one.
-    if (raster && made && paint.pass) paint.pass->remade.push_back(currentMatrix(cr).transformRect(b));
+    bool changed = false;
+    Raster* raster = rasterFor(c, art, rsx, rsy, need, window, changed);
+    // A raster of another window may round a few pixels another way than the one it replaces:
+    // where the art shows outside the area being drawn, the screen is drawn again with it.
+    if (raster && changed && paint.pass) paint.pass->remade.push_back(currentMatrix(cr).transformRect(b));
     if (!raster) {
         if (!c.broken) drawDirect(cr, c, art, paint);
         return;
@@ -483,6 +518,23 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
         cairo_paint_with_alpha(cr, paint.alpha);
     }
     cairo_restore(cr);
+}
+
+void markArtOnStage(const DisplayObject& root) {
+    ArtCache& cache = ArtCache::instance();
+    std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
+        if (auto* sh = dynamic_cast<const Shape*>(&o); sh && sh->art() && sh->art()->cache)
+            cache.markShown(*static_cast<SvgCache*>(sh->art()->cache.get()));
+        if (auto* c = o.asContainer())
+            for (const auto& child : c->children()) walk(*child);
+    };
+    walk(root);
+}
+
+void releaseArtOffStage(const DisplayObject& root) {
+    ArtCache::instance().beginSweep();
+    markArtOnStage(root);
+    ArtCache::instance().releaseUnmarked();
 }
 
 } // namespace vimo::render
