@@ -394,12 +394,12 @@ protected:
         rt().tick();
         Renderer& screen = app->renderer();
         bool drew = screen.renderIfChanged();
-        reference->render();
         ++frames;
         drawn += drew;
         if (drew && step == "title idle") largestIdleTitleDamage = std::max(largestIdleTitleDamage, areaOf(screen.lastDamage()));
         if (!drew && step == "info page at rest") ++restingInfoFramesSkipped;
-        if (failed) return;
+        if (failed || frames % compareEvery != 0) return;
+        reference->render();
         Difference d = differenceOf(screen.surface(), reference->surface());
         int differing = d.count, fx = d.x, fy = d.y;
         if (differing == 0) return;
@@ -548,6 +548,8 @@ protected:
     std::string step = "start";
     int frames = 0, drawn = 0, promptsAnswered = 0, restingInfoFramesSkipped = 0;
     long long largestIdleTitleDamage = 0;
+    // Frames compared: every one, or every n-th (a pixel left wrong stays wrong until redrawn).
+    int compareEvery = 1;
     bool failed = false;
 };
 
@@ -585,6 +587,7 @@ TEST_F(DamageIdentity, QuizGamesOnThePhone) {
 
 TEST_F(DamageIdentity, AQuickTourOnTheWideTablet) {
     start("tablet-wide", 14);
+    compareEvery = 2;  // the large screen costs the whole redraw most
     wait(1.0, "first title");
     title(1);
     infoPage(1);

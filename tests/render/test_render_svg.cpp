@@ -192,7 +192,7 @@ TEST_F(RenderSvg, ArtKeptWithinItsByteBudgetLeastRecentlyUsedOut) {
         auto art = std::make_shared<VectorArt>();
         art->source = std::string("budget ") + c;
         art->svg = std::string("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='300'>") +
-                   "<rect x='100' y='100' width='100' height='100' fill='" + c + "'/></svg>";
+                   "<rect x='100' y='100' width='100' height='100' rx='4' fill='" + c + "'/></svg>";
         art->bounds = {0, 0, 300, 300};
         shapes.push_back(std::make_shared<Shape>(art));
     }
@@ -212,6 +212,58 @@ TEST_F(RenderSvg, ArtKeptWithinItsByteBudgetLeastRecentlyUsedOut) {
     frame();
     EXPECT_TRUE(colourNear(px(150, 150), 0xFFFF0000));
     cache.setBudget(before);
+}
+
+} // namespace
+} // namespace vimo::rtest
+
+namespace vimo::rtest {
+namespace {
+
+std::shared_ptr<VectorArt> artOf(const std::string& svg, Rectangle at) {
+    auto art = std::make_shared<VectorArt>();
+    art->source = "test art";
+    art->svg = svg;
+    art->bounds = at;
+    return art;
+}
+
+// Art that bleeds far past the screen keeps a raster of about what shows, not of the whole;
+// once it has left the stage it lets go of it. A document of one flat rectangle (a dimming
+// layer) is filled without any raster.
+TEST_F(RenderSvg, RastersHoldWhatShowsAndGoWhenTheArtLeavesTheStage) {
+    render::ArtCache& cache = render::ArtCache::instance();
+    frame();
+    size_t before = cache.bytes();
+    const size_t screenBytes = size_t(768) * 1024 * 4;
+    auto bleed = std::make_shared<Shape>(artOf(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='3000' height='3000'>"
+        "<rect x='0' y='0' width='3000' height='3000' rx='8' fill='#00ff00'/></svg>",
+        {-1000, -1000, 3000, 3000}));
+    stage().addChild(bleed);
+    frame();
+    EXPECT_TRUE(colourNear(px(5, 5), 0xFF00FF00));
+    EXPECT_TRUE(colourNear(px(760, 1020), 0xFF00FF00));
+    EXPECT_GT(cache.bytes(), before + screenBytes / 2);
+    EXPECT_LT(cache.bytes(), before + 2 * screenBytes);  // the whole would take 36 MB
+    // Moved a little, it is drawn from the same raster, still right at the edges.
+    bleed->setX(-20);
+    bleed->setY(15);
+    size_t held = cache.bytes();
+    frame();
+    EXPECT_EQ(cache.bytes(), held);
+    EXPECT_TRUE(colourNear(px(760, 1020), 0xFF00FF00));
+
+    stage().removeChild(bleed.get());
+    auto dim = std::make_shared<Shape>(artOf(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='2000' height='3000' viewBox='0 0 2000 3000'>"
+        "<rect width='2000' height='3000' fill='#4080c0' fill-opacity='0.5'/></svg>",
+        {-500, -500, 2000, 3000}));
+    dim->setAlpha(0.5);
+    stage().addChild(dim);
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_LE(cache.bytes(), before);
+    EXPECT_TRUE(colourNear(px(400, 500), 0xFF102030));  // a quarter of the colour over black
 }
 
 } // namespace

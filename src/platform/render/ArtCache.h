@@ -1,11 +1,15 @@
 #pragma once
 // One budget of bytes for everything the renderer keeps of the art between frames: rasters
 // and parsed documents. When a new one would exceed it, what was used least recently goes,
-// never what the frame being drawn uses. The renderer sizes the budget by its screen.
+// never what the frame being drawn uses, and art that is not shown goes before art that is:
+// art on the stage that a partial frame does not draw still shows. Art shown may hold up to
+// three times the budget. The renderer sizes the budget by its screen and, now and then, sweeps
+// away what has left the stage.
 #include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +25,10 @@ public:
         // Drops its least recently used part if it was last used before `keepFrom`; answers
         // the bytes freed (0: nothing could go).
         virtual size_t dropOldest(uint64_t keepFrom) = 0;
+        // Drops every part last used before `keepFrom`; answers the bytes freed.
+        virtual size_t dropAll(uint64_t keepFrom) = 0;
+        // Set by a sweep to the sweep's mark when something on the stage shows it.
+        uint64_t shownMark = 0;
     };
 
     static ArtCache& instance();
@@ -35,6 +43,15 @@ public:
     void take(size_t bytes);
     void release(size_t bytes) { bytes_ = bytes > bytes_ ? 0 : bytes_ - bytes; }
     void setBudget(size_t bytes);
+    // Starts a sweep: entries not marked with the answer before `releaseUnmarked` let go of
+    // everything the frame being drawn does not use.
+    uint64_t beginSweep() { return ++sweep_; }
+    void releaseUnmarked();
+    // Marks `e` as shown now (drawn, or found on the stage by the sweep).
+    void markShown(Entry& e) const { e.shownMark = sweep_; }
+    // Marks what the screen shows; run before art is let go for room. `owner` names who set it.
+    void setShownMarker(const void* owner, std::function<void()> marker);
+    void clearShownMarker(const void* owner);
     size_t bytes() const { return bytes_; }
     size_t budget() const { return budget_; }
 
@@ -48,6 +65,9 @@ private:
     size_t budget_ = size_t(48) << 20;
     uint64_t clock_ = 0;
     uint64_t frameStart_ = 0;
+    uint64_t sweep_ = 0;
+    const void* markerOwner_ = nullptr;
+    std::function<void()> marker_;
 };
 
 } // namespace vimo::render

@@ -1,6 +1,7 @@
 // Tint arithmetic on colours and on premultiplied pixels.
 #include <algorithm>
 
+#include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
 
 namespace vimo::render {
@@ -127,7 +128,8 @@ void tintTarget(cairo_t* cr, const ColorTransform& ct) {
 
 cairo_surface_t* tintedCopy(cairo_surface_t* src, const ColorTransform& ct) {
     int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
-    cairo_surface_t* dst = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t* dst = ArtCache::instance().newSurface(w, h);
+    if (!dst) return cairo_surface_reference(src);
     cairo_t* cr = cairo_create(dst);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, src, 0, 0);

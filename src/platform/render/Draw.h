@@ -62,6 +62,7 @@ struct Pass {
     bool allowApproximate = false;
     uint64_t shownGeneration = 0;         // objects moved in this generation are moving
     std::vector<Rectangle> approximated;  // device boxes drawn approximately in this pass
+    std::vector<Rectangle> remade;        // device boxes of art whose raster was made in this pass
     // When set, subtrees whose recorded box (DrawnRecord) meets none of these are skipped.
     const std::vector<Rectangle>* cull = nullptr;
 };
@@ -88,6 +89,11 @@ Rectangle deviceBoxOfLocal(cairo_t* cr, const Rectangle& local);
 
 Matrix currentMatrix(cairo_t* cr);
 void setMatrix(cairo_t* cr, const Matrix& m);
+
+// Marks the art under `root` as shown (ArtCache); lets go of the rasters and documents of art
+// that nothing under `root` shows any more.
+void markArtOnStage(const DisplayObject& root);
+void releaseArtOffStage(const DisplayObject& root);
 
 // Drops cached text layouts of fields that are gone.
 void pruneTextCache();

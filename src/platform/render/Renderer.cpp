@@ -17,11 +17,18 @@ Renderer::Renderer(Stage& stage, Role role)
     DisplayDamage& d = rt_->context().damage;
     runLife_ = d.life;
     // The newest screen renderer of a run gathers its damage; an older one draws whole frames.
-    if (role_ == Role::Screen) d.collector = this;
+    if (role_ == Role::Screen) {
+        d.collector = this;
+        // Art on the stage that a partial frame does not draw still shows: it goes last.
+        render::ArtCache::instance().setShownMarker(this, [this] {
+            if (!stageLife_.expired()) render::markArtOnStage(*stage_);
+        });
+    }
     fitSurface();
 }
 
 Renderer::~Renderer() {
+    render::ArtCache::instance().clearShownMarker(this);
     if (DisplayDamage* d = reports(); d && d->collector == this) d->collector = nullptr;
     if (surface_) cairo_surface_destroy(surface_);
 }
@@ -49,9 +56,10 @@ bool Renderer::fitSurface() {
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
-    // The art kept between frames is sized by the screen: a few screens' worth of pixels.
-    constexpr size_t kMinArtBytes = size_t(16) << 20;
-    render::ArtCache::instance().setBudget(std::max(kMinArtBytes, size_t(w) * size_t(h) * 4 * 3));
+    // The art kept between frames is sized by the screen: two screens' worth of pixels, as
+    // rasters cover little more than what shows.
+    constexpr size_t kMinArtBytes = size_t(6) << 20;
+    render::ArtCache::instance().setBudget(std::max(kMinArtBytes, size_t(w) * size_t(h) * 4 * 2));
     return true;
 }
 
@@ -114,13 +122,14 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     pass.allowApproximate = approximate;
     pass.shownGeneration = rt_->context().damage.shownGeneration;
     pass.approximated.clear();
+    pass.remade.clear();
     cairo_t* cr = cairo_create(surface_);
     std::vector<render::PixelRect> whole{{0, 0, width(), height()}};
     // One pass per area, each clipped to its rectangle and skipping what lies outside it (only
     // the collecting renderer's records are up to date for that).
     std::vector<Rectangle> cull(1);
     pass.cull = !areas.empty() && collects() ? &cull : nullptr;
-    for (const render::PixelRect& a : areas.empty() ? whole : areas) {
+    auto drawArea = [&](const render::PixelRect& a) {
         cull[0] = a.toRectangle();
         cairo_save(cr);
         cairo_rectangle(cr, a.x, a.y, a.width, a.height);
@@ -137,7 +146,21 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
             render::drawObject(cr, *stage_, root);
         }
         cairo_restore(cr);
+    };
+    std::vector<render::PixelRect> drawn = areas.empty() ? whole : areas;
+    for (const render::PixelRect& a : drawn) drawArea(a);
+    // Art given a new raster while only part of the screen was drawn shows the old one's pixels
+    // elsewhere: its whole place is drawn again now (a few times at most, as rasters settle).
+    for (int round = 0; round < 3 && pass.cull && !pass.remade.empty(); ++round) {
+        std::vector<Rectangle> boxes;
+        for (const Rectangle& r : pass.remade) boxes.push_back(render::padded(r));
+        pass.remade.clear();
+        for (const render::PixelRect& a : render::redrawAreas(*stage_, pass.shownGeneration, boxes, width(), height())) {
+            drawArea(a);
+            drawn.push_back(a);
+        }
     }
+    pass.remade.clear();
     if (collects()) {
         Rectangle screen{0, 0, double(width()), double(height())};
         for (const Rectangle& r : pass.approximated)
@@ -153,7 +176,13 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     render::pruneTextCache();
-    lastDamage_ = areas.empty() ? whole : areas;
+    // Now and then, the art of screens that have left the stage lets go of its rasters.
+    constexpr int kFramesPerSweep = 30;
+    if (collects() && ++sinceSweep_ >= kFramesPerSweep) {
+        sinceSweep_ = 0;
+        render::releaseArtOffStage(*stage_);
+    }
+    lastDamage_ = std::move(drawn);
     rendered_ = true;
     ++frames_;
 }

@@ -75,6 +75,7 @@ private:
     std::vector<Rectangle> refine_;    // drawn approximately last frame: redraw them exactly
     std::vector<render::PixelRect> lastDamage_;
     uint64_t frames_ = 0;
+    int sinceSweep_ = 0;  // frames drawn since art off the stage was let go
 };
 
 } // namespace vimo

@@ -6,17 +6,29 @@
 // again exactly once it holds still. The choice depends only on the scale and on whether the
 // art moves, so any two drawings of the same frame make the same one.
 //
+// A raster of art that holds still covers only the part that can be seen on the target (with a
+// margin, so small moves do not make a new one): backgrounds bleed far past the screen. Art
+// that moves gets a raster of the whole, so sliding it in does not rasterise it every frame.
+// A document that is one flat rectangle (a dimming layer) is filled directly, never rasterised.
+//
 // All rasters and parsed documents of the process share one budget of bytes; what was used
 // least recently goes first (never what the current frame uses).
 #include <librsvg/rsvg.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Sprite.h"
 #include "platform/Symbol.h"
 #include "platform/library/SvgArt.h"
 #include "platform/render/ArtCache.h"
@@ -28,9 +40,18 @@ namespace {
 
 constexpr size_t kRastersPerArt = 8;
 constexpr double kMaxRasterSide = 4096;
+constexpr int kWindowMargin = 64;  // device pixels kept around the part that can be seen
+
+// Part of the art's whole raster at one scale, in its pixels.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool contains(const PixelBox& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+};
 
 struct Raster {
     double sx = 0, sy = 0;
+    PixelBox window;     // the part of the art's raster that was rendered
     int ox = 0, oy = 0;  // where the surface (trimmed to the ink) sits in the art's raster
     Raster() = default;
     Raster(const Raster&) = delete;
@@ -48,12 +69,27 @@ struct Raster {
     }
 };
 
+// A document that is nothing but one rectangle of one colour.
+struct FlatRect {
+    Rectangle box;  // in the art's own pixels
+    uint32_t rgb = 0;
+    double opacity = 1;
+};
+
 struct SvgCache final : ArtCache::Entry {
     const VectorArt* art = nullptr;
     RsvgHandle* handle = nullptr;
     bool broken = false;  // cannot be drawn: said once in the log
+    std::optional<FlatRect> flat;
     uint64_t handleUse = 0;
     std::vector<std::unique_ptr<Raster>> rasters;  // stable addresses while others come and go
+    // The window each scale was last rasterised for, kept when the raster goes: a raster made
+    // again for the same window has the same pixels.
+    struct Made {
+        double sx, sy;
+        PixelBox window;
+    };
+    std::vector<Made> made;
 
     SvgCache() = default;
     SvgCache(const SvgCache&) = delete;
@@ -91,6 +127,13 @@ struct SvgCache final : ArtCache::Entry {
         for (const auto& r : rasters) oldest = std::min(oldest, r->lastUse);
         return oldest;
     }
+    size_t dropAll(uint64_t keepFrom) override {
+        size_t freed = 0;
+        for (size_t i = rasters.size(); i-- > 0;)
+            if (rasters[i]->lastUse < keepFrom) freed += dropRaster(rasters.begin() + long(i));
+        if (handle && handleUse < keepFrom) freed += dropHandle();
+        return freed;
+    }
     // The least recently used raster, or the document (parsed again when a raster is needed).
     size_t dropOldest(uint64_t keepFrom) override {
         auto it = oldestRaster();
@@ -102,10 +145,81 @@ struct SvgCache final : ArtCache::Entry {
 
 bool sameScale(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(a, b); }
 
+// A plain number (user units), or nothing.
+std::optional<double> plainNumber(const pugi::xml_attribute& a) {
+    const char* text = a.value();
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// The document's one rectangle, when that is all it draws: a flat colour, no stroke, no
+// transform, user units equal to pixels. Anything else is left to librsvg.
+std::optional<FlatRect> flatRectOf(const VectorArt& art) {
+    if (art.svg.size() > 1024) return std::nullopt;  // only tiny documents can be one
+    pugi::xml_document doc;
+    if (!doc.load_buffer(art.svg.data(), art.svg.size())) return std::nullopt;
+    pugi::xml_node root = doc.document_element();
+    if (std::string_view(root.name()) != "svg") return std::nullopt;
+    std::optional<double> w, h;
+    for (pugi::xml_attribute a : root.attributes()) {
+        std::string_view n = a.name();
+        if (n == "width") {
+            w = plainNumber(a);
+        } else if (n == "height") {
+            h = plainNumber(a);
+        } else if (n == "viewBox") {
+            double x, y, vw, vh;
+            if (std::sscanf(a.value(), "%lf %lf %lf %lf", &x, &y, &vw, &vh) != 4) return std::nullopt;
+            if (x != 0 || y != 0 || vw != art.bounds.width || vh != art.bounds.height) return std::nullopt;
+        } else if (n != "xmlns" && n != "version" && n != "id") {
+            return std::nullopt;
+        }
+    }
+    if (!w || !h || *w != art.bounds.width || *h != art.bounds.height) return std::nullopt;
+    pugi::xml_node rect = root.first_child();
+    if (!rect || rect.next_sibling() || rect.type() != pugi::node_element || rect.first_child() ||
+        std::string_view(rect.name()) != "rect")
+        return std::nullopt;
+    FlatRect f;
+    double x = 0, y = 0, rw = -1, rh = -1;
+    bool filled = false;
+    for (pugi::xml_attribute a : rect.attributes()) {
+        std::string_view n = a.name();
+        std::optional<double> v = n == "fill" ? std::optional<double>(0) : plainNumber(a);
+        if (!v) return std::nullopt;
+        if (n == "x") {
+            x = *v;
+        } else if (n == "y") {
+            y = *v;
+        } else if (n == "width") {
+            rw = *v;
+        } else if (n == "height") {
+            rh = *v;
+        } else if (n == "fill-opacity" || n == "opacity") {
+            f.opacity *= std::clamp(*v, 0.0, 1.0);
+        } else if (n == "fill") {
+            std::string_view c = a.value();
+            char* end = nullptr;
+            if (c.size() != 7 || c[0] != '#') return std::nullopt;
+            f.rgb = uint32_t(std::strtoul(a.value() + 1, &end, 16));
+            if (*end != '\0') return std::nullopt;
+            filled = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!filled || rw <= 0 || rh <= 0) return std::nullopt;
+    f.box = Rectangle{art.bounds.x + x, art.bounds.y + y, rw, rh}.intersect(art.bounds);
+    return f;
+}
+
 SvgCache& cacheOf(const VectorArt& art) {
     if (art.cache) return *static_cast<SvgCache*>(art.cache.get());
     auto c = std::make_shared<SvgCache>();
     c->art = &art;
+    c->flat = flatRectOf(art);
     art.cache = c;
     ArtCache::instance().enlist(c);
     return *c;
@@ -151,12 +265,6 @@ bool renderDocument(SvgCache& c, const VectorArt& art, cairo_t* cr, const RsvgRe
     return ok;
 }
 
-Raster* findRaster(SvgCache& c, double sx, double sy) {
-    for (auto& r : c.rasters)
-        if (sameScale(r->sx, sx) && sameScale(r->sy, sy)) return r.get();
-    return nullptr;
-}
-
 // `s` cut down to the pixels that are not fully transparent; (ox, oy) answers where the cut
 // sits. Parts of a figure are often drawn on the whole figure's canvas: a part's raster then
 // holds mostly nothing, which would be read and blended for nothing on every frame. Outside the
@@ -194,12 +302,19 @@ cairo_surface_t* trimmedToInk(cairo_surface_t* s, int& ox, int& oy) {
     return cut;
 }
 
-Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy) {
-    int w = std::max(1, int(std::ceil(art.bounds.width * sx - 1e-6)));
-    int h = std::max(1, int(std::ceil(art.bounds.height * sy - 1e-6)));
-    cairo_surface_t* s = ArtCache::instance().newSurface(w, h);
+// The art's whole raster at (sx, sy), in pixels.
+PixelBox wholeBox(const VectorArt& art, double sx, double sy) {
+    return {0, 0, std::max(1, int(std::ceil(art.bounds.width * sx - 1e-6))),
+            std::max(1, int(std::ceil(art.bounds.height * sy - 1e-6)))};
+}
+
+// Renders `window` of the art's raster at (sx, sy). Pixels come out the same whatever the
+// window: the art is only moved by whole pixels.
+Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, const PixelBox& window) {
+    cairo_surface_t* s = ArtCache::instance().newSurface(window.x1 - window.x0, window.y1 - window.y0);
     if (!s) return nullptr;
     cairo_t* rc = cairo_create(s);
+    cairo_translate(rc, -window.x0, -window.y0);
     cairo_scale(rc, sx, sy);
     renderDocument(c, art, rc, RsvgRectangle{0, 0, art.bounds.width, art.bounds.height});
     cairo_destroy(rc);
@@ -212,7 +327,10 @@ Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy) {
     auto r = std::make_unique<Raster>();
     r->sx = sx;
     r->sy = sy;
+    r->window = window;
     r->surface = trimmedToInk(s, r->ox, r->oy);
+    r->ox += window.x0;
+    r->oy += window.y0;
     r->lastUse = ArtCache::instance().tick();
     ArtCache::instance().take(r->bytes());
     c.rasters.push_back(std::move(r));
@@ -226,20 +344,34 @@ bool fits(const VectorArt& art, double sx, double sy) {
     return art.bounds.width * sx <= kMaxRasterSide && art.bounds.height * sy <= kMaxRasterSide;
 }
 
-// The raster for drawing at (sx, sy): the exact one, or while moving the ladder's one.
-// `approximate` tells whether it stands in for the exact one.
-Raster* rasterFor(SvgCache& c, const VectorArt& art, double sx, double sy, bool moving, bool& approximate) {
-    approximate = false;
-    if (moving) {
-        double lx = stepAbove(sx), ly = stepAbove(sy);
-        if (fits(art, lx, ly)) {
-            approximate = !sameScale(lx, sx) || !sameScale(ly, sy);
-            sx = lx;
-            sy = ly;
-        }
+// Whether a raster made for `window` at (sx, sy) has the pixels the art showed at that scale
+// before (or is its first there); remembers the window.
+bool sameAsBefore(SvgCache& c, double sx, double sy, const PixelBox& window) {
+    constexpr size_t kRemembered = 16;
+    auto it = std::find_if(c.made.begin(), c.made.end(),
+                           [&](const SvgCache::Made& m) { return sameScale(m.sx, sx) && sameScale(m.sy, sy); });
+    if (it != c.made.end()) {
+        bool same = it->window.x0 == window.x0 && it->window.y0 == window.y0 && it->window.x1 == window.x1 &&
+                    it->window.y1 == window.y1;
+        it->window = window;
+        return same;
     }
-    Raster* r = findRaster(c, sx, sy);
-    if (!r) r = makeRaster(c, art, sx, sy);
+    bool forgotten = c.made.size() >= kRemembered;  // it may have shown at this scale before
+    if (forgotten) c.made.erase(c.made.begin());
+    c.made.push_back({sx, sy, window});
+    return !forgotten;
+}
+
+// The raster for drawing at (sx, sy) that covers `need`, made for `window` if there is none.
+// Two places of the same art each keep their own.
+Raster* rasterFor(SvgCache& c, const VectorArt& art, double sx, double sy, const PixelBox& need,
+                  const PixelBox& window, bool& changed) {
+    auto it = std::find_if(c.rasters.begin(), c.rasters.end(), [&](const auto& r) {
+        return sameScale(r->sx, sx) && sameScale(r->sy, sy) && r->window.contains(need);
+    });
+    Raster* r = it != c.rasters.end() ? it->get() : nullptr;
+    changed = false;
+    if (!r && (r = makeRaster(c, art, sx, sy, window))) changed = !sameAsBefore(c, sx, sy, window);
     if (r) r->lastUse = ArtCache::instance().tick();
     return r;
 }
@@ -272,6 +404,56 @@ void drawDirect(cairo_t* cr, SvgCache& c, const VectorArt& art, const Inherited&
     cairo_restore(cr);
 }
 
+// The part of the art's raster at one scale that lands on the target, `margin` device pixels
+// around included, when drawn under `rest` (raster pixels to device); cut to `whole`.
+PixelBox seenPart(cairo_t* cr, const Matrix& rest, const PixelBox& whole, double margin) {
+    cairo_surface_t* t = cairo_get_target(cr);
+    if (cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE || !rest.invertible()) return whole;
+    double w = cairo_image_surface_get_width(t), h = cairo_image_surface_get_height(t);
+    Matrix inv = rest.inverted();
+    Point p[4] = {inv.apply(-margin, -margin), inv.apply(w + margin, -margin), inv.apply(-margin, h + margin),
+                  inv.apply(w + margin, h + margin)};
+    double l = p[0].x, r = p[0].x, top = p[0].y, b = p[0].y;
+    for (const Point& q : p) l = std::min(l, q.x), r = std::max(r, q.x), top = std::min(top, q.y), b = std::max(b, q.y);
+    if (!(std::isfinite(l) && std::isfinite(r) && std::isfinite(top) && std::isfinite(b))) return whole;
+    // Two raster pixels more: a filtered pixel reads its neighbours.
+    auto clampTo = [](double v, int lo, int hi) { return int(std::clamp(v, double(lo), double(hi))); };
+    PixelBox seen{clampTo(std::floor(l) - 2, whole.x0, whole.x1), clampTo(std::floor(top) - 2, whole.y0, whole.y1),
+                  clampTo(std::ceil(r) + 2, whole.x0, whole.x1), clampTo(std::ceil(b) + 2, whole.y0, whole.y1)};
+    return seen.empty() ? PixelBox{} : seen;
+}
+
+// `b` grown to a coarse grid, so the window of art that holds still depends only on where it is.
+PixelBox snapped(const PixelBox& b, const PixelBox& whole) {
+    constexpr int kGrid = 64;
+    auto down = [](int v) { return v >= 0 ? v / kGrid * kGrid : -((-v + kGrid - 1) / kGrid * kGrid); };
+    auto up = [&](int v) { return -down(-v); };
+    return {std::max(whole.x0, down(b.x0)), std::max(whole.y0, down(b.y0)), std::min(whole.x1, up(b.x1)),
+            std::min(whole.y1, up(b.y1))};
+}
+
+double areaOf(const PixelBox& b) { return double(b.x1 - b.x0) * double(b.y1 - b.y0); }
+
+// Fills a flat rectangle; upright, it lands on whole device pixels as a raster would.
+void drawFlat(cairo_t* cr, const FlatRect& f, const Inherited& paint) {
+    if (f.box.isEmpty()) return;
+    Rgba c = transformColor(f.rgb, f.opacity, paint.color);
+    Matrix m = currentMatrix(cr);
+    cairo_save(cr);
+    if (m.b == 0 && m.c == 0) {
+        Point a = m.apply(f.box.x, f.box.y), b = m.apply(f.box.right(), f.box.bottom());
+        double l = std::round(std::min(a.x, b.x)), t = std::round(std::min(a.y, b.y));
+        double w = std::ceil(std::fabs(b.x - a.x) - 1e-6), h = std::ceil(std::fabs(b.y - a.y) - 1e-6);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, l, t, w, h);
+    } else {
+        cairo_rectangle(cr, f.box.x, f.box.y, f.box.width, f.box.height);
+    }
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * paint.alpha);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 } // namespace
 
 void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
@@ -279,22 +461,28 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
     if (b.isEmpty()) return;
     SvgCache& c = cacheOf(art);
     if (c.broken) return;
+    if (paint.pass) ArtCache::instance().markShown(c);
+    if (c.flat) {
+        drawFlat(cr, *c.flat, paint);
+        return;
+    }
 
     Matrix m = currentMatrix(cr);
     double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
     bool fast = paint.moving && paint.pass && paint.pass->allowApproximate;
-    bool approximate = false;
-    Raster* raster = nullptr;
-    if (sx > 1e-6 && sy > 1e-6 && fits(art, sx, sy)) raster = rasterFor(c, art, sx, sy, fast, approximate);
-    if (!raster) {
-        if (!c.broken) drawDirect(cr, c, art, paint);
+    if (!(sx > 1e-6 && sy > 1e-6 && fits(art, sx, sy))) {
+        drawDirect(cr, c, art, paint);
         return;
     }
+    // While it moves, the raster of the ladder's next step stands in for the exact one.
+    double rsx = sx, rsy = sy;
+    if (fast && fits(art, stepAbove(sx), stepAbove(sy))) rsx = stepAbove(sx), rsy = stepAbove(sy);
+    bool approximate = !sameScale(rsx, sx) || !sameScale(rsy, sy);
 
     // What is left of the matrix once the raster's scale is taken out: a mirror, a turn, a move
     // (and a small shrink when the raster stands in for the exact one).
     Point origin = m.apply(b.x, b.y);
-    Matrix rest{m.a / raster->sx, m.b / raster->sx, m.c / raster->sy, m.d / raster->sy, origin.x, origin.y};
+    Matrix rest{m.a / rsx, m.b / rsx, m.c / rsy, m.d / rsy, origin.x, origin.y};
     bool pixelExact = std::fabs(rest.b) < 1e-6 && std::fabs(rest.c) < 1e-6 &&
                       std::fabs(std::fabs(rest.a) - 1) < 1e-6 && std::fabs(std::fabs(rest.d) - 1) < 1e-6;
     if (pixelExact) {
@@ -302,6 +490,21 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
         rest.tx = std::round(rest.tx);
         rest.ty = std::round(rest.ty);
     }
+    PixelBox whole = wholeBox(art, rsx, rsy);
+    PixelBox need = seenPart(cr, rest, whole, 0);
+    if (need.empty()) return;  // nothing of it lands on the target
+    PixelBox window = paint.moving ? whole : snapped(seenPart(cr, rest, whole, kWindowMargin), whole);
+    if (areaOf(window) * 4 >= areaOf(whole) * 3) window = whole;  // little to gain
+    bool changed = false;
+    Raster* raster = rasterFor(c, art, rsx, rsy, need, window, changed);
+    // A raster of another window may round a few pixels another way than the one it replaces:
+    // where the art shows outside the area being drawn, the screen is drawn again with it.
+    if (raster && changed && paint.pass) paint.pass->remade.push_back(currentMatrix(cr).transformRect(b));
+    if (!raster) {
+        if (!c.broken) drawDirect(cr, c, art, paint);
+        return;
+    }
+
     cairo_filter_t filter = pixelExact ? CAIRO_FILTER_NEAREST : fast ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
     if (approximate || filter == CAIRO_FILTER_BILINEAR) noteApproximated(cr, *paint.pass, b);
 
@@ -315,6 +518,23 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
         cairo_paint_with_alpha(cr, paint.alpha);
     }
     cairo_restore(cr);
+}
+
+void markArtOnStage(const DisplayObject& root) {
+    ArtCache& cache = ArtCache::instance();
+    std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
+        if (auto* sh = dynamic_cast<const Shape*>(&o); sh && sh->art() && sh->art()->cache)
+            cache.markShown(*static_cast<SvgCache*>(sh->art()->cache.get()));
+        if (auto* c = o.asContainer())
+            for (const auto& child : c->children()) walk(*child);
+    };
+    walk(root);
+}
+
+void releaseArtOffStage(const DisplayObject& root) {
+    ArtCache::instance().beginSweep();
+    markArtOnStage(root);
+    ArtCache::instance().releaseUnmarked();
 }
 
 } // namespace vimo::render
