@@ -289,7 +289,8 @@ private:
     std::vector<std::string> order_;  // load order; a redefined symbol moves to its new place
 
     struct Measured {
-        std::string svg;
+        std::string svg;  // until the first art takes it
+        std::shared_ptr<const VectorArt> first;
         SvgSize size;
         std::string error;  // non-empty: unusable
     };
@@ -663,7 +664,7 @@ std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, dou
         }
         it = artFiles_.emplace(key, std::move(m)).first;
     }
-    const Measured& m = it->second;
+    Measured& m = it->second;
     if (!m.error.empty()) {
         problem(w, m.error + "; shape dropped");
         return nullptr;
@@ -673,7 +674,9 @@ std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, dou
     if (!shared) {
         auto va = std::make_shared<VectorArt>();
         va->source = rel;
-        va->svg = m.svg;
+        // The document moves into its first art; art at another offset copies it from there.
+        va->svg = m.first ? m.first->svg : std::move(m.svg);
+        if (!m.first) m.first = va;
         va->bounds = {ox, oy, m.size.width, m.size.height};
         shared = va;
     }
