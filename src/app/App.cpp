@@ -9,6 +9,7 @@
 
 #include "app/WarmUp.h"
 #include "extensions/Extensions.h"
+#include "extensions/ScoreDatabase.h"
 #include "platform/AsString.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
@@ -17,6 +18,7 @@
 #include "platform/library/LibraryLoader.h"
 #include "platform/net/Assets.h"
 #include "platform/render/Renderer.h"
+#include "platform/sound/DeferredSoundBackend.h"
 #include "platform/sound/SilentSoundBackend.h"
 #include "platform/sound/SoundBackend.h"
 #include "platform/system/Capabilities.h"
@@ -35,6 +37,10 @@ namespace vimo {
 App::App(Options options) : opts_(std::move(options)) {}
 
 App::~App() { root_.reset(); }
+
+void App::finish() {
+    rt_.local<Extensions>().finish();
+}
 
 // Everything set here belongs to this app's runtime (the current one while it lives).
 bool App::start() {
@@ -60,7 +66,7 @@ bool App::start() {
 
     if (!keepSoundBackend) {
         if (opts_.headless || opts_.mute) setSoundBackend(std::make_unique<SilentSoundBackend>());
-        else setSoundBackend(openSoundBackend());
+        else setSoundBackend(openSoundBackendDeferred());  // opens while the content loads
     }
     System::addPauseListener([](bool paused) {
         if (paused) soundBackend().pauseAll();
@@ -69,6 +75,7 @@ bool App::start() {
 
     // A window run opens links with the desktop; a headless run only records and logs them.
     if (!opts_.headless) setUrlOpener(std::make_shared<XdgOpenUrlOpener>());
+    openScoreStore();
 
     LibraryLoadReport report = loadLibrary(defaultLibraryDir(), defaultArtDir(), SymbolLibrary::global());
     if (report.symbols.empty()) {
@@ -85,11 +92,21 @@ bool App::start() {
     return true;
 }
 
-void App::installExtensions() {
+void App::openScoreStore() {
     Extensions& ext = rt_.local<Extensions>();
     ext.dataFolder = opts_.data ? *opts_.data : defaultDataFolder();
     // The window never waits for the score store; scripted runs get its answers on the next frame.
     ext.waitForWork = opts_.headless;
+    // Opened (on a first run made) on the store's thread while the content loads, so the
+    // first frames find it ready; what goes wrong is logged with the first answer.
+    ext.database().post([](ScoreStore& store) -> ScoreDatabase::Reply {
+        store.open();
+        return nullptr;
+    });
+}
+
+void App::installExtensions() {
+    Extensions& ext = rt_.local<Extensions>();
     // Headless runs start no desktop programs (unless a test put its own launcher in place).
     if (opts_.headless && !ext.launcher) ext.launcher = std::make_shared<RecordingLauncher>();
     ext.language = [this] {
@@ -135,6 +152,8 @@ DisplayObject* App::namedObject(const std::string& name) const {
 
 int App::run() {
     if (opts_.headless) return runHeadless();
+    // SDL sets up its parts one at a time: the sound device is ready before the window starts.
+    if (auto* deferred = dynamic_cast<DeferredSoundBackend*>(&soundBackend())) deferred->device();
     SdlWindow window(rt_, *renderer_, WindowOptions{"vimo!", opts_.zoom});
     if (!window.ok()) {
         std::cerr << "vimo: cannot open a window (" << window.error() << "); try --headless\n";
@@ -173,8 +192,13 @@ bool savePpm(cairo_surface_t* surface, const std::string& path) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
     std::ofstream out(path, std::ios::binary);
     out << "P6\n" << w << " " << h << "\n255\n";
-    std::vector<char> row(size_t(w) * 3);
+    // Written a band of rows at a time: a row at a time is a system call per row, the whole
+    // picture at once a fresh copy of it.
+    constexpr int kBand = 32;
+    const size_t rowBytes = size_t(w) * 3;
+    std::vector<char> band(rowBytes * kBand);
     for (int y = 0; y < h && data; ++y) {
+        char* row = band.data() + size_t(y % kBand) * rowBytes;
         const auto* px = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
         for (int x = 0; x < w; ++x) {
             uint32_t p = px[x], a = p >> 24;
@@ -186,7 +210,7 @@ bool savePpm(cairo_surface_t* surface, const std::string& path) {
             row[size_t(x) * 3 + 1] = channel(8);
             row[size_t(x) * 3 + 2] = channel(0);
         }
-        out.write(row.data(), std::streamsize(row.size()));
+        if (y % kBand == kBand - 1 || y == h - 1) out.write(band.data(), std::streamsize(row + rowBytes - band.data()));
     }
     return data && bool(out.flush());
 }

@@ -23,6 +23,9 @@ public:
     bool start();
     // Window or headless run; answers the process exit code.
     int run();
+    // After run(): the score store's work done and its file closed, the run's folder gone;
+    // nothing is left to write, so the process may end without taking the rest apart.
+    void finish();
 
     // Tests install their own sound backend (or URL opener) on runtime() before start() and keep it.
     bool keepSoundBackend = false;
@@ -38,6 +41,8 @@ private:
     // Start-up timing: plays until the title is shown uncovered, saves that frame and ends.
     int saveFirstTitleFrame();
     bool titleUncovered() const;
+    // The score store's settings for this run; starts opening it on its own thread.
+    void openScoreStore();
     // The desktop's game service, sharing and rating prompt, wired to this run's game.
     void installExtensions();
     // The artists' preview of library symbols over the game.

@@ -1,4 +1,6 @@
 // vimo: the game on the desktop (window) or headless (scripts, screenshots).
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/App.h"
@@ -16,5 +18,17 @@ int main(int argc, char** argv) {
     }
     vimo::App app(options);
     if (!app.start()) return 1;
-    return app.run();
+    int code = app.run();
+    app.finish();
+#if defined(__SANITIZE_ADDRESS__)
+    // Sanitizer builds take everything apart, so the leak check sees the whole run.
+    return code;
+#else
+    // Everything is written and closed: taking the display list, caches and libraries apart
+    // one by one would only cost the player time.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
 }

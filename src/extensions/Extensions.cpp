@@ -22,11 +22,14 @@ Extensions& Extensions::current() { return Runtime::current().local<Extensions>(
 
 Extensions::Extensions() = default;
 
-Extensions::~Extensions() {
+Extensions::~Extensions() { finish(); }
+
+void Extensions::finish() {
     database_.reset();
     if (!runFolder_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(runFolder_, ec);
+        runFolder_.clear();
     }
 }
 

@@ -50,6 +50,9 @@ public:
     // A folder that only this user can read, made on first use and removed with the run;
     // "" when none can be made.
     std::string runFolder();
+    // Ends the score store's thread and closes its file, and removes the run's folder: after
+    // this nothing of the kits is left to write. Also done when the run ends.
+    void finish();
 
 private:
     std::unique_ptr<ScoreDatabase> database_;

@@ -15,6 +15,7 @@
 #include "TestRuntime.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/sound/DeferredSoundBackend.h"
 #include "platform/sound/RecordingSoundBackend.h"
 #include "platform/sound/SdlSoundBackend.h"
 #include "platform/sound/Sound.h"
@@ -515,6 +516,60 @@ TEST(SoundSdl, PlaysStopsPausesAndSurvivesBadFiles) {
         EXPECT_FALSE(sdl->isPlaying(broken));
         EXPECT_TRUE(log.contains("sound_ouh_1"));
     }
+}
+
+// --- the device opened on another thread while the game starts ------------------------------
+
+TEST(SoundDeferred, EveryCallReachesTheDeviceOpenedOnTheOtherThread) {
+    RecordingSoundBackend* device = nullptr;
+    DeferredSoundBackend deferred([&device](std::string&) -> std::unique_ptr<SoundBackend> {
+        auto r = std::make_unique<RecordingSoundBackend>();
+        device = r.get();
+        return r;
+    });
+    deferred.startPending();  // before any sound: nothing to do, nothing waited for
+    VoiceId music = deferred.play("sound_loop", 0, 3, SoundTransform(0.5));
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(&deferred.device(), device);
+    EXPECT_EQ(deferred.description(), "recording");
+    deferred.setTransform(music, SoundTransform(0.25));
+    deferred.startPending();
+    EXPECT_EQ(device->heardCount("sound_loop"), 1);
+    EXPECT_EQ(device->lastVolumeOf("sound_loop"), 0.25);
+    deferred.pauseAll();
+    EXPECT_TRUE(deferred.paused());
+    deferred.resumeAll();
+    EXPECT_TRUE(deferred.isPlaying(music));
+    deferred.stop(music);
+    EXPECT_FALSE(deferred.isPlaying(music));
+    EXPECT_EQ(device->stopCount("sound_loop"), 1);
+}
+
+TEST(SoundDeferred, NoDeviceIsSilentWithOneLogLine) {
+    LogCapture log;
+    DeferredSoundBackend deferred([](std::string& why) -> std::unique_ptr<SoundBackend> {
+        why = "no audio device (none here)";
+        return nullptr;
+    });
+    VoiceId v = deferred.play("sound_toc", 0, 1, SoundTransform());
+    EXPECT_NE(v, 0u);
+    EXPECT_EQ(deferred.description(), "silent");
+    deferred.stopAll();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("no audio device (none here); playing silently"));
+}
+
+TEST(SoundDeferred, SdlMixerLoadsAndPlaysWhenOpenedOnAnotherThread) {
+    LogCapture log;
+    ScopedEnvVar driver("SDL_AUDIODRIVER", "dummy");
+    auto backend = openSoundBackendDeferred();
+    auto& deferred = dynamic_cast<DeferredSoundBackend&>(*backend);
+    if (deferred.description() != "SDL_mixer") GTEST_SKIP() << "SDL audio cannot open the dummy driver";
+    VoiceId v = deferred.play("sound_button", 0, 1, SoundTransform());
+    deferred.startPending();
+    EXPECT_TRUE(deferred.isPlaying(v));
+    deferred.stopAll();
+    EXPECT_FALSE(deferred.isPlaying(v));
 }
 
 } // namespace

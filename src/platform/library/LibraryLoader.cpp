@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -13,8 +15,11 @@
 #include <fstream>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #include <pugixml.hpp>
@@ -115,6 +120,107 @@ FileRead readRegularFile(const fs::path& path, size_t maxBytes, std::string& out
     return result;
 }
 
+constexpr size_t kMaxArtBytes = 16u << 20;
+
+// An art file as read and measured; the messages about it are made by whoever uses it.
+struct ArtFile {
+    FileRead read = FileRead::Missing;
+    std::string svg;
+    std::optional<SvgSize> size;
+    std::string error;  // why it could not be measured
+};
+
+ArtFile readArt(const fs::path& path) {
+    ArtFile a;
+    a.read = readRegularFile(path, kMaxArtBytes, a.svg);
+    if (a.read == FileRead::Ok) a.size = measureSvg(a.svg, a.error);
+    return a;
+}
+
+// Reads and measures the art folder's drawings on other threads while the library's XML is
+// read on this one; a drawing not ready yet is waited for, one it does not have is read here.
+class ArtPrefetch {
+public:
+    explicit ArtPrefetch(const std::string& artDir) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(artDir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code fec;
+            if (it->path().extension() == ".svg" && it->is_regular_file(fec))
+                slots_.push_back({it->path().lexically_normal().string(), {}, false});
+        }
+        for (size_t i = 0; i < slots_.size(); ++i) index_[slots_[i].key] = i;
+        unsigned cores = std::thread::hardware_concurrency();
+        unsigned threads = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
+        try {
+            for (unsigned t = 0; t < threads && !slots_.empty(); ++t) workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer helpers (or none): what no one has read is read on first use.
+        }
+    }
+    ~ArtPrefetch() {
+        stop_ = true;
+        for (auto& t : workers_) t.join();
+    }
+    ArtPrefetch(const ArtPrefetch&) = delete;
+    ArtPrefetch& operator=(const ArtPrefetch&) = delete;
+
+    // The file under `key` (a normalised path) as read ahead, or nullopt to read it now.
+    std::optional<ArtFile> take(const std::string& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return std::nullopt;
+        Slot& slot = slots_[it->second];
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [&] { return slot.done || !slot.claimed; });
+        if (!slot.done) {
+            slot.claimed = true;  // not started yet: this thread reads it itself
+            return std::nullopt;
+        }
+        return std::move(slot.art);
+    }
+
+private:
+    struct Slot {
+        std::string key;
+        ArtFile art;
+        bool done = false;
+        bool claimed = false;
+    };
+    void work() {
+        while (!stop_) {
+            size_t i = next_++;
+            if (i >= slots_.size()) return;
+            Slot& slot = slots_[i];
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                if (slot.claimed) continue;
+                slot.claimed = true;
+            }
+            ArtFile art;
+            bool ok = true;
+            try {
+                art = readArt(slot.key);
+            } catch (...) {
+                ok = false;  // read again on first use, where a failure is reported
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                slot.art = std::move(art);
+                slot.done = ok;
+                if (!ok) slot.claimed = false;
+            }
+            cv_.notify_all();
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::map<std::string, size_t> index_;
+    std::atomic<size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<std::thread> workers_;
+};
+
 std::string span(int a, int b) { return a == b ? std::to_string(a) : std::to_string(a) + "-" + std::to_string(b); }
 
 const std::initializer_list<const char*> kTransformAttrs = {"x", "y", "scaleX", "scaleY", "scale",
@@ -130,6 +236,9 @@ struct PendingSymbol {
 class Loader {
 public:
     Loader(std::string artDir, LibraryLoadReport& report) : artDir_(std::move(artDir)), report_(report) {}
+
+    // Art read ahead on other threads, if any; it must outlive the reading of the files.
+    void readAhead(ArtPrefetch* prefetch) { prefetch_ = prefetch; }
 
     void readFile(const fs::path& path);
     void finish(SymbolLibrary& into);
@@ -171,6 +280,7 @@ private:
 
     std::string artDir_;
     LibraryLoadReport& report_;
+    ArtPrefetch* prefetch_ = nullptr;
 
     std::string file_;              // current file name, for messages
     std::vector<size_t> lineStarts_;  // of the current file
@@ -179,7 +289,8 @@ private:
     std::vector<std::string> order_;  // load order; a redefined symbol moves to its new place
 
     struct Measured {
-        std::string svg;
+        std::string svg;  // until the first art takes it
+        std::shared_ptr<const VectorArt> first;
         SvgSize size;
         std::string error;  // non-empty: unusable
     };
@@ -536,22 +647,24 @@ std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, dou
         fs::path relPath(rel);
         bool escapes = relPath.is_absolute() ||
                        std::any_of(relPath.begin(), relPath.end(), [](const fs::path& part) { return part == ".."; });
-        constexpr size_t kMaxArtBytes = 16u << 20;
-        FileRead read = escapes ? FileRead::Missing : readRegularFile(path, kMaxArtBytes, m.svg);
+        std::optional<ArtFile> art;
+        if (!escapes && prefetch_) art = prefetch_->take(key);
+        if (!escapes && !art) art = readArt(path);
         if (escapes) {
             m.error = "art path '" + rel + "' leaves the art folder";
-        } else if (read == FileRead::TooLarge) {
+        } else if (art->read == FileRead::TooLarge) {
             m.error = "art file '" + rel + "' is larger than 16 MB";
-        } else if (read == FileRead::Missing) {
+        } else if (art->read == FileRead::Missing) {
             m.error = "missing art file '" + rel + "' (looked for " + key + ")";
+        } else if (!art->size) {
+            m.error = "broken SVG '" + rel + "': " + art->error;
         } else {
-            std::string err;
-            if (auto size = measureSvg(m.svg, err)) m.size = *size;
-            else m.error = "broken SVG '" + rel + "': " + err;
+            m.svg = std::move(art->svg);
+            m.size = *art->size;
         }
         it = artFiles_.emplace(key, std::move(m)).first;
     }
-    const Measured& m = it->second;
+    Measured& m = it->second;
     if (!m.error.empty()) {
         problem(w, m.error + "; shape dropped");
         return nullptr;
@@ -561,7 +674,9 @@ std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, dou
     if (!shared) {
         auto va = std::make_shared<VectorArt>();
         va->source = rel;
-        va->svg = m.svg;
+        // The document moves into its first art; art at another offset copies it from there.
+        va->svg = m.first ? m.first->svg : std::move(m.svg);
+        if (!m.first) m.first = va;
         va->bounds = {ox, oy, m.size.width, m.size.height};
         shared = va;
     }
@@ -819,7 +934,14 @@ LibraryLoadReport loadLibrary(const std::string& libraryDir, const std::string& 
     }
     std::sort(files.begin(), files.end(),
               [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+    std::optional<ArtPrefetch> prefetch;
+    if (!files.empty()) {
+        prefetch.emplace(artDir);
+        loader.readAhead(&*prefetch);
+    }
     for (const fs::path& f : files) loader.readFile(f);
+    loader.readAhead(nullptr);
+    prefetch.reset();
     loader.finish(into);
     return report;
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cmath>
 
@@ -10,21 +11,98 @@
 
 namespace vimo {
 
+namespace {
+
+// SDL_mixer is loaded when a device is opened, not with the program: it brings a dozen
+// codec and audio-server libraries that a silent or headless run would load for nothing.
+struct Mixer {
+    bool ok = false;
+    std::string error;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_LoadWAV) LoadWAV = nullptr;
+    decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+    decltype(&::Mix_SetPanning) SetPanning = nullptr;
+    decltype(&::Mix_Pause) Pause = nullptr;
+    decltype(&::Mix_Resume) Resume = nullptr;
+};
+
+template <class F>
+bool bind(void* lib, const char* name, F& f, std::string& error) {
+    f = reinterpret_cast<F>(dlsym(lib, name));
+    if (!f && error.empty()) error = std::string("no ") + name + " in " + VIMO_MIXER_LIBRARY;
+    return f != nullptr;
+}
+
+Mixer loadMixer() {
+    Mixer m;
+    // Kept for the process's life: chunks and the device may outlive any one backend.
+    void* lib = dlopen(VIMO_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        m.error = why ? why : "cannot load " VIMO_MIXER_LIBRARY;
+        return m;
+    }
+    bool ok = true;
+    ok = bind(lib, "Mix_OpenAudio", m.OpenAudio, m.error) && ok;
+    ok = bind(lib, "Mix_QuerySpec", m.QuerySpec, m.error) && ok;
+    ok = bind(lib, "Mix_AllocateChannels", m.AllocateChannels, m.error) && ok;
+    ok = bind(lib, "Mix_CloseAudio", m.CloseAudio, m.error) && ok;
+    ok = bind(lib, "Mix_LoadWAV", m.LoadWAV, m.error) && ok;
+    ok = bind(lib, "Mix_QuickLoad_RAW", m.QuickLoad_RAW, m.error) && ok;
+    ok = bind(lib, "Mix_FreeChunk", m.FreeChunk, m.error) && ok;
+    ok = bind(lib, "Mix_PlayChannel", m.PlayChannel, m.error) && ok;
+    ok = bind(lib, "Mix_HaltChannel", m.HaltChannel, m.error) && ok;
+    ok = bind(lib, "Mix_Playing", m.Playing, m.error) && ok;
+    ok = bind(lib, "Mix_Volume", m.Volume, m.error) && ok;
+    ok = bind(lib, "Mix_SetPanning", m.SetPanning, m.error) && ok;
+    ok = bind(lib, "Mix_Pause", m.Pause, m.error) && ok;
+    ok = bind(lib, "Mix_Resume", m.Resume, m.error) && ok;
+    m.ok = ok;
+    return m;
+}
+
+// Loaded on first use, once a process; only called once loaded.
+const Mixer& mixer() {
+    static const Mixer m = loadMixer();
+    return m;
+}
+
+} // namespace
+
 std::unique_ptr<SdlSoundBackend> SdlSoundBackend::open(int channels) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        trace(std::string("Sound: no audio device (") + SDL_GetError() + "); playing silently");
+    std::string why;
+    auto device = tryOpen(channels, why);
+    if (!device) trace("Sound: " + why + "; playing silently");
+    return device;
+}
+
+std::unique_ptr<SdlSoundBackend> SdlSoundBackend::tryOpen(int channels, std::string& why) {
+    if (!mixer().ok) {
+        why = "cannot load SDL_mixer (" + mixer().error + ")";
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        trace(std::string("Sound: cannot open audio (") + Mix_GetError() + "); playing silently");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = std::string("no audio device (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (mixer().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        why = std::string("cannot open audio (") + Mix_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     int frequency = 0, outChannels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &outChannels);
+    mixer().QuerySpec(&frequency, &format, &outChannels);
     int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * outChannels;
-    int allocated = Mix_AllocateChannels(channels);
+    int allocated = mixer().AllocateChannels(channels);
     return std::unique_ptr<SdlSoundBackend>(new SdlSoundBackend(allocated, frameBytes, frequency));
 }
 
@@ -32,13 +110,13 @@ SdlSoundBackend::SdlSoundBackend(int channels, int frameBytes, int frequency)
     : channelVoice_(static_cast<std::size_t>(channels), 0), frameBytes_(frameBytes), frequency_(frequency) {}
 
 SdlSoundBackend::~SdlSoundBackend() {
-    Mix_HaltChannel(-1);
+    mixer().HaltChannel(-1);
     // Parts first: they point into the samples of the whole chunks.
     for (auto& [key, c] : partChunks_)
-        if (c) Mix_FreeChunk(c);
+        if (c) mixer().FreeChunk(c);
     for (auto& [name, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
-    Mix_CloseAudio();
+        if (c) mixer().FreeChunk(c);
+    mixer().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -46,7 +124,7 @@ Mix_Chunk* SdlSoundBackend::chunk(const std::string& name) {
     auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second;
     const std::string path = soundFilePath(name);
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* c = mixer().LoadWAV(path.c_str());
     if (!c) trace("Sound: cannot load " + path + " (" + Mix_GetError() + "); '" + name + "' plays silence");
     chunks_[name] = c;  // a failure is remembered too, so it is logged once
     return c;
@@ -65,7 +143,7 @@ Mix_Chunk* SdlSoundBackend::chunkFrom(const std::string& name, double startTimeM
     Mix_Chunk* part = nullptr;  // starting at or past the end plays nothing
     if (frame < frames) {
         long long offset = frame * frameBytes_;
-        part = Mix_QuickLoad_RAW(whole->abuf + offset, static_cast<Uint32>(whole->alen - offset));
+        part = mixer().QuickLoad_RAW(whole->abuf + offset, static_cast<Uint32>(whole->alen - offset));
     }
     partChunks_[key] = part;
     return part;
@@ -80,7 +158,7 @@ const SdlSoundBackend::Pending* SdlSoundBackend::pendingOf(VoiceId voice) const 
 int SdlSoundBackend::channelOf(VoiceId voice) const {
     if (voice == 0) return -1;
     for (std::size_t ch = 0; ch < channelVoice_.size(); ++ch)
-        if (channelVoice_[ch] == voice) return Mix_Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
+        if (channelVoice_[ch] == voice) return mixer().Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
     return -1;
 }
 
@@ -89,18 +167,18 @@ int SdlSoundBackend::freeChannel() const {
         int c = static_cast<int>(ch);
         bool kept = false;
         for (const Pending& p : pending_) kept = kept || p.channel == c;
-        if (!kept && !Mix_Playing(c)) return c;
+        if (!kept && !mixer().Playing(c)) return c;
     }
     return -1;
 }
 
 void SdlSoundBackend::apply(int channel, const SoundTransform& t) {
-    Mix_Volume(channel, static_cast<int>(std::lround(mixerVolume(t) * MIX_MAX_VOLUME)));
+    mixer().Volume(channel, static_cast<int>(std::lround(mixerVolume(t) * MIX_MAX_VOLUME)));
     double pan = mixerPan(t);
     auto left = static_cast<Uint8>(std::lround(255.0 * (pan > 0 ? 1.0 - pan : 1.0)));
     auto right = static_cast<Uint8>(std::lround(255.0 * (pan < 0 ? 1.0 + pan : 1.0)));
     // 255/255 also removes a pan left on the channel by an earlier sound.
-    Mix_SetPanning(channel, left, right);
+    mixer().SetPanning(channel, left, right);
 }
 
 VoiceId SdlSoundBackend::play(const std::string& name, double startTimeMs, int loops, const SoundTransform& t) {
@@ -127,15 +205,15 @@ void SdlSoundBackend::start(VoiceId id, int ch, Mix_Chunk* c, int loops, const S
     // Volume and pan are set before the start so no sample goes out at the old level.
     // While paused the channel starts muted and is paused at once, so nothing slips out.
     if (paused_)
-        Mix_Volume(ch, 0);
+        mixer().Volume(ch, 0);
     else
         apply(ch, t);
-    if (Mix_PlayChannel(ch, c, playsForLoops(loops) - 1) < 0) {
+    if (mixer().PlayChannel(ch, c, playsForLoops(loops) - 1) < 0) {
         trace("Sound: cannot play '" + name + "' (" + Mix_GetError() + ")");
         return;
     }
     if (paused_) {
-        Mix_Pause(ch);
+        mixer().Pause(ch);
         apply(ch, t);
     }
     channelVoice_[static_cast<std::size_t>(ch)] = id;
@@ -144,7 +222,7 @@ void SdlSoundBackend::start(VoiceId id, int ch, Mix_Chunk* c, int loops, const S
 void SdlSoundBackend::stop(VoiceId voice) {
     std::erase_if(pending_, [voice](const Pending& p) { return p.id == voice; });
     int ch = channelOf(voice);
-    if (ch >= 0) Mix_HaltChannel(ch);
+    if (ch >= 0) mixer().HaltChannel(ch);
 }
 
 void SdlSoundBackend::setTransform(VoiceId voice, const SoundTransform& t) {
@@ -158,17 +236,17 @@ bool SdlSoundBackend::isPlaying(VoiceId voice) const { return pendingOf(voice) |
 
 void SdlSoundBackend::stopAll() {
     pending_.clear();
-    Mix_HaltChannel(-1);
+    mixer().HaltChannel(-1);
 }
 
 void SdlSoundBackend::pauseAll() {
     paused_ = true;
-    Mix_Pause(-1);
+    mixer().Pause(-1);
 }
 
 void SdlSoundBackend::resumeAll() {
     paused_ = false;
-    Mix_Resume(-1);
+    mixer().Resume(-1);
 }
 
 } // namespace vimo

@@ -20,6 +20,8 @@ public:
 
     // Opens the audio device; nullptr (with a log line) when there is none.
     static std::unique_ptr<SdlSoundBackend> open(int channels = kDefaultChannels);
+    // The same without logging, for another thread: `why` tells what failed.
+    static std::unique_ptr<SdlSoundBackend> tryOpen(int channels, std::string& why);
     ~SdlSoundBackend() override;
     SdlSoundBackend(const SdlSoundBackend&) = delete;
     SdlSoundBackend& operator=(const SdlSoundBackend&) = delete;
