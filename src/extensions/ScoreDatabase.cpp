@@ -18,12 +18,13 @@ ScoreDatabase::ScoreDatabase(Runtime& rt, std::string folder, int busyTimeoutMs,
 
 ScoreDatabase::~ScoreDatabase() {
     rt_.removeFrameHook(hook_);
+    // Reports still queued are written before the thread ends, so a score made just before
+    // quitting is not lost; a wait for another program's lock is still bounded by the busy
+    // timeout. Their replies are not delivered: nobody is left to hear them.
     {
         std::lock_guard<std::mutex> lock(m_);
         stop_ = true;
-        queue_.clear();
     }
-    store_.cancelWaits();  // a wait for another program's lock ends now
     cv_.notify_all();
     thread_.join();
 }
@@ -45,7 +46,7 @@ void ScoreDatabase::run() {
     std::unique_lock<std::mutex> lock(m_);
     while (true) {
         cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (stop_) return;
+        if (queue_.empty()) return;  // stopping, and nothing left to write
         Job job = std::move(queue_.front());
         queue_.pop_front();
         working_ = true;

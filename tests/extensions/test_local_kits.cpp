@@ -108,6 +108,20 @@ TEST_F(LocalKitsTest, EveryAnswerComesOnALaterFrame) {
     EXPECT_EQ(ScoreStore(data).count("vimo_kids_highscore"), 1);
 }
 
+// Quitting right after a game over must not lose its score: work still queued is written.
+TEST_F(LocalKitsTest, ReportsQueuedAtQuitAreStillWritten) {
+    std::string folder = docs + "/quit";
+    {
+        ScoreDatabase db(rt, folder, 2000, false);
+        for (int i = 0; i < 20; ++i)
+            db.post([i](ScoreStore& s) {
+                s.report({"vimo_highscore", "p", "Player", i, 0, 1000 + i});
+                return ScoreDatabase::Reply();
+            });
+    }
+    EXPECT_EQ(ScoreStore(folder).count("vimo_highscore"), 20);
+}
+
 TEST_F(LocalKitsTest, PlayerIdsAreStableAndSayNothingOfTheMachine) {
     EXPECT_EQ(playerIdFor("0123456789abcdef", "anna"), playerIdFor("0123456789abcdef", "anna"));
     EXPECT_NE(playerIdFor("0123456789abcdef", "anna"), playerIdFor("0123456789abcdef", "ben"));
