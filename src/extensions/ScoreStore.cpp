@@ -298,9 +298,9 @@ int ScoreStore::busyHandler(void* self, int attempts) {
     int waited = 0;
     for (int i = 0; i < attempts; ++i) waited += i < 6 ? steps[i] : 20;
     int next = attempts < 6 ? steps[attempts] : 20;
-    if (store->cancelled_ || waited + next > store->busyTimeoutMs_) return 0;
+    if (waited + next > store->busyTimeoutMs_) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(next));
-    return store->cancelled_ ? 0 : 1;
+    return 1;
 }
 
 sqlite3_stmt* ScoreStore::statement(int index, const std::string& sql) {
@@ -347,7 +347,6 @@ bool ScoreStore::write(const std::string& what, F&& body) {
 
 bool ScoreStore::report(const ScoreEntry& e) {
     if (!open()) return false;
-    cancelled_ = false;
     return write("cannot store the score in " + path_, [&]() -> int {
         sqlite3_stmt* s = statement(kInsert, kSql[kInsert]);
         if (!s) return sqlite3_errcode(db_);
@@ -439,7 +438,6 @@ int64_t ScoreStore::count(const std::string& board) {
 std::optional<std::map<std::string, int64_t>> ScoreStore::updateCounts(const std::map<std::string, int64_t>& add,
                                                                        const std::map<std::string, int64_t>& set) {
     if (!open()) return std::nullopt;
-    cancelled_ = false;
     std::map<std::string, int64_t> counts;
     bool ok = write("cannot store the prompt's counts in " + path_, [&]() -> int {
         for (const auto& [list, index] : {std::pair{&add, kAddCount}, std::pair{&set, kSetCount}}) {

@@ -5,8 +5,7 @@
 // A damaged or unreadable file is moved aside and a fresh one made; a file of an older
 // version is brought up to date in place.
 //
-// One ScoreStore is used by one thread; only cancelWaits() may be called from another.
-#include <atomic>
+// One ScoreStore is used by one thread.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -76,9 +75,6 @@ public:
     std::optional<std::map<std::string, int64_t>> updateCounts(const std::map<std::string, int64_t>& add,
                                                                const std::map<std::string, int64_t>& set);
 
-    // Ends a busy wait early (from any thread); the waiting call fails as busy.
-    void cancelWaits() { cancelled_ = true; }
-
 private:
     enum class Outcome { Ok, Busy, Damaged, Failed };
     bool openOnce();
@@ -101,7 +97,6 @@ private:
     std::vector<sqlite3_stmt*> statements_;
     std::string error_;
     std::vector<std::string> notes_;
-    std::atomic<bool> cancelled_{false};
 };
 
 } // namespace vimo
