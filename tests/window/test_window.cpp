@@ -183,7 +183,11 @@ protected:
         cairo_translate(cr, v.x, v.y);
         cairo_scale(cr, l.scale(), l.scale());
         cairo_set_source_surface(cr, frame, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), l.copies() ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        // Copied at one to one, bilinear down to half size, cairo's good filter below.
+        cairo_filter_t filter = l.copies() ? CAIRO_FILTER_NEAREST
+                                : l.scale() >= 0.5 ? CAIRO_FILTER_BILINEAR
+                                                   : CAIRO_FILTER_GOOD;
+        cairo_pattern_set_filter(cairo_get_source(cr), filter);
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
@@ -246,6 +250,7 @@ TEST_F(WindowTest, PartlyRedrawnFramesLeaveTheWindowShowingTheWholeFrameScaled) 
     const Case cases[] = {
         {"zoom 1", 1, 0, 0},
         {"zoom 0.7", 0.7, 0, 0},
+        {"zoom 0.4", 0.4, 0, 0},
         {"resized wider", 1, 330, 260},
         {"resized taller", 0.8, 150, 400},
     };
