@@ -91,7 +91,9 @@ TEST(FramePainter, ChangedRectanglesReachAsFarAsTheFilterMixesThem) {
         int pixelW, pixelH;
     };
     const Case cases[] = {
-        {"zoom 0.7", 84, 140}, {"zoom 0.45 with bars", 90, 100}, {"HiDPI", 240, 400}, {"1.5 with bars", 200, 300},
+        {"zoom 0.7", 84, 140},    {"zoom 0.45 with bars", 90, 100}, {"zoom 0.3", 36, 60},
+        {"zoom 0.2, the half size scaled with the good filter", 24, 40},
+        {"HiDPI", 240, 400},      {"1.5 with bars", 200, 300},
     };
     std::mt19937 random(7);
     for (const Case& c : cases) {
@@ -108,15 +110,16 @@ TEST(FramePainter, ChangedRectanglesReachAsFarAsTheFilterMixesThem) {
             cairo_destroy(cr);
         };
         fill({0, 0, sw, sh}, 0.1);
-        paintFrame(frame, shown, l, nullptr);
+        FramePainter painter, wholePainter;
+        painter.paint(frame, shown, l, nullptr);
         for (int i = 0; i < 40; ++i) {
             int x = int(random() % sw), y = int(random() % sh);
             render::PixelRect r{x, y, 1 + int(random() % (sw - x)) % 17, 1 + int(random() % (sh - y)) % 13};
             if (i % 5 == 0) r = {i % 2 ? 0 : sw - r.width, y, r.width, r.height};  // at a border
             fill(r, (i % 3) / 2.0);
             std::vector<render::PixelRect> damage{r};
-            paintFrame(frame, shown, l, &damage);
-            paintFrame(frame, whole, l, nullptr);
+            painter.paint(frame, shown, l, &damage);
+            wholePainter.paint(frame, whole, l, nullptr);
             cairo_surface_flush(shown);
             cairo_surface_flush(whole);
             int wrong = 0;
@@ -181,17 +184,32 @@ protected:
         cairo_rectangle(cr, v.x, v.y, v.width, v.height);
         cairo_clip(cr);
         cairo_translate(cr, v.x, v.y);
-        cairo_scale(cr, l.scale(), l.scale());
-        cairo_set_source_surface(cr, frame, 0, 0);
-        // Copied at one to one, bilinear down to half size, cairo's good filter below.
-        cairo_filter_t filter = l.copies() ? CAIRO_FILTER_NEAREST
-                                : l.scale() >= 0.5 ? CAIRO_FILTER_BILINEAR
-                                                   : CAIRO_FILTER_GOOD;
+        // Copied at one to one, bilinear down to half size; smaller, halved first (each pixel
+        // the average of four), then bilinear.
+        cairo_surface_t* source = frame;
+        double scale = l.scale();
+        if (scale < 0.5) {
+            int w = cairo_image_surface_get_width(frame), h = cairo_image_surface_get_height(frame);
+            source = cairo_image_surface_create(CAIRO_FORMAT_RGB24, (w + 1) / 2, (h + 1) / 2);
+            cairo_t* half = cairo_create(source);
+            cairo_scale(half, 0.5, 0.5);
+            cairo_set_source_surface(half, frame, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(half), CAIRO_FILTER_BILINEAR);
+            cairo_pattern_set_extend(cairo_get_source(half), CAIRO_EXTEND_PAD);
+            cairo_set_operator(half, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(half);
+            cairo_destroy(half);
+            scale *= 2;
+        }
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_filter_t filter = l.copies() ? CAIRO_FILTER_NEAREST : scale >= 0.5 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
         cairo_pattern_set_filter(cairo_get_source(cr), filter);
         cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
         cairo_destroy(cr);
+        if (source != frame) cairo_surface_destroy(source);
         cairo_surface_flush(ref);
         std::vector<uint32_t> out;
         for (int y = 0; y < l.pixelHeight(); ++y) {

@@ -12,9 +12,25 @@
 
 namespace vimo {
 
-// `damage`: the screen rectangles that changed since the last painted frame; null: the whole
-// frame and the bars. Answers the window rectangles painted.
-std::vector<render::PixelRect> paintFrame(cairo_surface_t* frame, cairo_surface_t* window, const WindowLayout& layout,
-                                          const std::vector<render::PixelRect>* damage);
+class FramePainter {
+public:
+    FramePainter() = default;
+    ~FramePainter();
+    FramePainter(const FramePainter&) = delete;
+    FramePainter& operator=(const FramePainter&) = delete;
+
+    // `damage`: the screen rectangles that changed since the last painted frame; null: the
+    // whole frame and the bars. Answers the window rectangles painted.
+    std::vector<render::PixelRect> paint(cairo_surface_t* frame, cairo_surface_t* window, const WindowLayout& layout,
+                                         const std::vector<render::PixelRect>* damage);
+
+private:
+    // Brings the half-size picture up to date where `damage` says; false when it cannot be had.
+    bool halve(cairo_surface_t* frame, const std::vector<render::PixelRect>* damage);
+
+    // The frame at half size, for windows less than half the screen's size: halving is an exact
+    // two-by-two average, and what is left to scale needs no more than the bilinear filter.
+    cairo_surface_t* half_ = nullptr;
+};
 
 } // namespace vimo

@@ -29,7 +29,7 @@ public:
             if (!wrap(s)) return -1;
             damage = nullptr;
         }
-        std::vector<render::PixelRect> areas = paintFrame(frame, target_, layout, damage);
+        std::vector<render::PixelRect> areas = painter_.paint(frame, target_, layout, damage);
         if (areas.empty()) return 0;
         std::vector<SDL_Rect> rects;
         long long pixels = 0;
@@ -91,6 +91,7 @@ private:
     int w_ = 0, h_ = 0, pitch_ = 0;
     cairo_surface_t* target_ = nullptr;  // the window's pixels, or a picture to convert from
     SDL_Surface* staging_ = nullptr;     // that picture for SDL's converting blit
+    FramePainter painter_;
 };
 
 } // namespace
