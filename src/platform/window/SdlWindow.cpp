@@ -1,16 +1,15 @@
 #include "platform/window/SdlWindow.h"
 
 #include <SDL.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/render/Renderer.h"
+#include "platform/window/Presenter.h"
 
 namespace vimo {
 
@@ -22,6 +21,8 @@ SdlWindow::SdlWindow(Runtime& rt, Renderer& renderer, WindowOptions opts)
     }
     // One finger is the mouse: SDL's synthetic mouse events from touches are ignored below.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The window's pixels stay ours: SDL would otherwise put a GPU renderer behind its surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     int w = rt_.stage().screenWidth(), h = rt_.stage().screenHeight();
     double zoom = opts_.zoom;
     if (zoom <= 0) {
@@ -37,61 +38,47 @@ SdlWindow::SdlWindow(Runtime& rt, Renderer& renderer, WindowOptions opts)
         error_ = std::string("SDL window: ") + SDL_GetError();
         return;
     }
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!sdlRenderer_) {
-        error_ = std::string("SDL renderer: ") + SDL_GetError();
-        return;
+    std::string why;
+    presenter_ = openSurfacePresenter(window_, why);
+    if (!presenter_) {
+        trace("Window: no window surface (" + why + "); drawing through an SDL renderer instead");
+        presenter_ = openTexturePresenter(window_, error_);
+        if (!presenter_) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_RenderSetLogicalSize(sdlRenderer_, w, h);  // keeps the aspect on resize
-    // Updated from the renderer's picture, never locked: no second copy of the frame on our side.
-    texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
 }
 
 SdlWindow::~SdlWindow() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void SdlWindow::present(bool force) {
-    // Nothing changed, nothing to upload: an idle screen costs almost nothing. A frame that
-    // changed uploads only the rectangles it redrew.
+long long SdlWindow::present(bool whole) {
+    // Nothing changed, nothing to paint or send: an idle screen costs almost nothing. A frame
+    // that changed sends only the rectangles it redrew.
     bool drew = renderer_.renderIfChanged();
-    if (!drew && !force) return;
-    int tw = 0, th = 0;
-    if (texture_) SDL_QueryTexture(texture_, nullptr, nullptr, &tw, &th);
-    if (tw != renderer_.width() || th != renderer_.height()) {
-        // The screen changed size: a texture of the new size takes the whole picture.
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                     renderer_.width(), renderer_.height());
-        if (!texture_) return;
-        SDL_RenderSetLogicalSize(sdlRenderer_, renderer_.width(), renderer_.height());
-        drew = false;
-    }
-    cairo_surface_t* surf = renderer_.surface();
-    const unsigned char* pixels = cairo_image_surface_get_data(surf);
-    int stride = cairo_image_surface_get_stride(surf);
-    std::vector<render::PixelRect> whole{{0, 0, renderer_.width(), renderer_.height()}};
-    for (const render::PixelRect& r : drew ? renderer_.lastDamage() : whole) {
-        SDL_Rect area{r.x, r.y, r.width, r.height};
-        SDL_UpdateTexture(texture_, &area, pixels + size_t(r.y) * stride + size_t(r.x) * 4, stride);
-    }
-    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-    SDL_RenderClear(sdlRenderer_);
-    SDL_RenderCopy(sdlRenderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(sdlRenderer_);
+    whole = whole || showWhole_;
+    if (!drew && !whole) return 0;
+    if (refreshLayout()) whole = true;
+    long long shown = presenter_->show(renderer_.surface(), layout_, whole ? nullptr : &renderer_.lastDamage());
+    showWhole_ = shown < 0;
+    return shown < 0 ? 0 : shown;
 }
 
-void SdlWindow::toStage(double winX, double winY, double& sx, double& sy) const {
-    // Window logical coordinates are device-screen pixels (SDL applies the logical size).
-    Point p = rt_.stage().screenToStage({winX, winY});
-    sx = p.x;
-    sy = p.y;
+bool SdlWindow::refreshLayout() {
+    int pw = 0, ph = 0, w = 0, h = 0;
+    if (!presenter_->pixelSize(pw, ph)) return false;
+    SDL_GetWindowSize(window_, &w, &h);
+    WindowLayout now(renderer_.width(), renderer_.height(), pw, ph, w, h);
+    if (now == layout_) return false;
+    layout_ = now;
+    return true;
 }
+
+Point SdlWindow::toStage(double winX, double winY) const { return layout_.windowToStage({winX, winY}, rt_.stage()); }
 
 namespace {
 // The platform's key codes: Escape, Enter and Space, letters as upper-case ASCII, digits.
@@ -116,8 +103,9 @@ bool SdlWindow::handleEvents(double waitMs) {
     while (wait > 0 ? SDL_WaitEventTimeout(&ev, wait) : SDL_PollEvent(&ev)) {
         wait = 0;
         any = true;
-        double x = 0, y = 0;
-        int sw = rt_.stage().screenWidth(), sh = rt_.stage().screenHeight();
+        Point at;
+        // Fingers come as fractions of the window.
+        double fw = layout_.pointWidth(), fh = layout_.pointHeight();
         switch (ev.type) {
         case SDL_QUIT:
             rt_.exiting();
@@ -143,26 +131,26 @@ bool SdlWindow::handleEvents(double waitMs) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            toStage(ev.button.x, ev.button.y, x, y);
+            at = toStage(ev.button.x, ev.button.y);
             mouseDown_ = true;
-            rt_.pointerDown(x, y);
+            rt_.pointerDown(at.x, at.y);
             break;
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-            toStage(ev.motion.x, ev.motion.y, x, y);
-            rt_.pointerMove(x, y);
+            at = toStage(ev.motion.x, ev.motion.y);
+            rt_.pointerMove(at.x, at.y);
             break;
         case SDL_MOUSEBUTTONUP:
             if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-            toStage(ev.button.x, ev.button.y, x, y);
+            at = toStage(ev.button.x, ev.button.y);
             mouseDown_ = false;
-            rt_.pointerUp(x, y);
+            rt_.pointerUp(at.x, at.y);
             break;
         case SDL_MOUSEWHEEL: {
             int mx = 0, my = 0;
             SDL_GetMouseState(&mx, &my);
-            toStage(mx, my, x, y);
-            rt_.wheel(x, y, ev.wheel.y * 3);
+            at = toStage(mx, my);
+            rt_.wheel(at.x, at.y, ev.wheel.y * 3);
             break;
         }
         case SDL_KEYDOWN:
@@ -172,19 +160,19 @@ bool SdlWindow::handleEvents(double waitMs) {
         case SDL_FINGERDOWN:
             if (touchFinger_ >= 0) break;  // one finger
             touchFinger_ = ev.tfinger.fingerId;
-            toStage(ev.tfinger.x * sw, ev.tfinger.y * sh, x, y);
-            rt_.pointerDown(x, y);
+            at = toStage(ev.tfinger.x * fw, ev.tfinger.y * fh);
+            rt_.pointerDown(at.x, at.y);
             break;
         case SDL_FINGERMOTION:
             if (ev.tfinger.fingerId != touchFinger_) break;
-            toStage(ev.tfinger.x * sw, ev.tfinger.y * sh, x, y);
-            rt_.pointerMove(x, y);
+            at = toStage(ev.tfinger.x * fw, ev.tfinger.y * fh);
+            rt_.pointerMove(at.x, at.y);
             break;
         case SDL_FINGERUP:
             if (ev.tfinger.fingerId != touchFinger_) break;
             touchFinger_ = -1;
-            toStage(ev.tfinger.x * sw, ev.tfinger.y * sh, x, y);
-            rt_.pointerUp(x, y);
+            at = toStage(ev.tfinger.x * fw, ev.tfinger.y * fh);
+            rt_.pointerUp(at.x, at.y);
             break;
         default:
             break;

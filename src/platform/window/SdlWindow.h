@@ -5,14 +5,15 @@
 #include <memory>
 #include <string>
 
+#include "platform/window/WindowLayout.h"
+
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace vimo {
 
 class Runtime;
 class Renderer;
+class Presenter;
 
 struct WindowOptions {
     std::string title = "vimo!";
@@ -31,17 +32,26 @@ public:
     // Runs until the window is closed; answers the process exit code.
     int run();
 
-private:
-    void present(bool force = false);
+    // Draws what changed and shows it (`whole`: the whole frame, changed or not); answers
+    // the window pixels sent to the screen.
+    long long present(bool whole = false);
+    // Handles the input waiting (waiting up to `waitMs` for some); answers whether there was any.
     bool handleEvents(double waitMs);
-    void toStage(double winX, double winY, double& sx, double& sy) const;
+
+    SDL_Window* handle() const { return window_; }
+    const WindowLayout& layout() const { return layout_; }
+
+private:
+    bool refreshLayout();
+    Point toStage(double winX, double winY) const;
 
     Runtime& rt_;
     Renderer& renderer_;
     WindowOptions opts_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* sdlRenderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<Presenter> presenter_;
+    WindowLayout layout_;
+    bool showWhole_ = true;  // the window's picture is not the last frame's
     std::string error_;
     bool quit_ = false;
     bool focused_ = false;
