@@ -275,15 +275,32 @@ PixelBox wholeBox(const VectorArt& art, double sx, double sy) {
             std::max(1, int(std::ceil(art.bounds.height * sy - 1e-6)))};
 }
 
+// The part of `window` our own drawing can put ink on, at (sx, sy); `window` itself for art
+// that librsvg draws (its raster is trimmed once drawn).
+PixelBox inkPart(SvgCache& c, const VectorArt& art, double sx, double sy, const PixelBox& window) {
+    double box[4];
+    if (!parse(c, art) || !c.picture) return window;
+    if (!c.picture->inkBox(0, 0, art.bounds.width, art.bounds.height, box)) return {};
+    // A pixel more each way for antialiasing.
+    PixelBox ink{int(std::floor(box[0] * sx)) - 1, int(std::floor(box[1] * sy)) - 1, int(std::ceil(box[2] * sx)) + 1,
+                 int(std::ceil(box[3] * sy)) + 1};
+    PixelBox cut{std::max(window.x0, ink.x0), std::max(window.y0, ink.y0), std::min(window.x1, ink.x1),
+                 std::min(window.y1, ink.y1)};
+    return cut.empty() ? PixelBox{} : cut;
+}
+
 // Renders `window` of the art's raster at (sx, sy). Pixels come out the same whatever the
-// window: the art is only moved by whole pixels.
+// window: the art is only moved by whole pixels. The surface holds only the part with ink.
 Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, const PixelBox& window) {
-    cairo_surface_t* s = ArtCache::instance().newSurface(window.x1 - window.x0, window.y1 - window.y0);
+    PixelBox area = inkPart(c, art, sx, sy, window);
+    bool blank = area.empty();
+    if (blank) area = {window.x0, window.y0, window.x0 + 1, window.y0 + 1};  // one clear pixel
+    cairo_surface_t* s = ArtCache::instance().newSurface(area.x1 - area.x0, area.y1 - area.y0);
     if (!s) return nullptr;
     cairo_t* rc = cairo_create(s);
-    cairo_translate(rc, -window.x0, -window.y0);
+    cairo_translate(rc, -area.x0, -area.y0);
     cairo_scale(rc, sx, sy);
-    renderDocument(c, art, rc, Rectangle{0, 0, art.bounds.width, art.bounds.height});
+    if (!blank) renderDocument(c, art, rc, Rectangle{0, 0, art.bounds.width, art.bounds.height});
     cairo_destroy(rc);
     cairo_surface_flush(s);
     if (c.broken) {
@@ -295,9 +312,9 @@ Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, cons
     r->sx = sx;
     r->sy = sy;
     r->window = window;
-    r->surface = trimmedToInk(s, r->ox, r->oy);
-    r->ox += window.x0;
-    r->oy += window.y0;
+    r->surface = c.picture || blank ? s : trimmedToInk(s, r->ox, r->oy);
+    r->ox += area.x0;
+    r->oy += area.y0;
     r->lastUse = ArtCache::instance().tick();
     ArtCache::instance().take(r->bytes());
     c.rasters.push_back(std::move(r));

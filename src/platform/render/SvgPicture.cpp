@@ -1211,9 +1211,10 @@ std::unique_ptr<SvgPicture> SvgPicture::compile(const std::string& svg, std::str
     return pic;
 }
 
-void SvgPicture::draw(cairo_t* cr, double x, double y, double width, double height) const {
-    const Parts& p = *parts_;
-    if (!(width > 0 && height > 0) || p.root.children.empty()) return;
+namespace {
+
+// From the view box to the viewport.
+cairo_matrix_t viewMatrix(const Parts& p, double x, double y, double width, double height) {
     double sx = width / p.vbW, sy = height / p.vbH;
     double tx = x, ty = y;
     if (!p.stretch) {
@@ -1222,10 +1223,27 @@ void SvgPicture::draw(cairo_t* cr, double x, double y, double width, double heig
         tx += (width - p.vbW * s) / 2, ty += (height - p.vbH * s) / 2;
         sx = sy = s;
     }
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, sx, 0, 0, sy, tx - p.vbX * sx, ty - p.vbY * sy);
+    return m;
+}
+
+} // namespace
+
+bool SvgPicture::inkBox(double x, double y, double width, double height, double box[4]) const {
+    const Parts& p = *parts_;
+    if (!(width > 0 && height > 0) || p.root.reach.empty()) return false;
+    Box b = p.root.reach.transformed(viewMatrix(p, x, y, width, height));
+    box[0] = b.x0, box[1] = b.y0, box[2] = b.x1, box[3] = b.y1;
+    return true;
+}
+
+void SvgPicture::draw(cairo_t* cr, double x, double y, double width, double height) const {
+    const Parts& p = *parts_;
+    if (!(width > 0 && height > 0) || p.root.children.empty()) return;
+    cairo_matrix_t view = viewMatrix(p, x, y, width, height);
     cairo_save(cr);
-    cairo_translate(cr, tx, ty);
-    cairo_scale(cr, sx, sy);
-    cairo_translate(cr, -p.vbX, -p.vbY);
+    cairo_transform(cr, &view);
     for (const Node& n : p.root.children) drawNode(cr, p, n);
     cairo_restore(cr);
 }

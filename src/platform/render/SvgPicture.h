@@ -31,6 +31,10 @@ public:
     // space, as librsvg's render_document does.
     void draw(cairo_t* cr, double x, double y, double width, double height) const;
 
+    // The box (x0, y0, x1, y1) in the current user space that drawing into that viewport can
+    // touch, antialiasing aside; false when it draws nothing.
+    bool inkBox(double x, double y, double width, double height, double box[4]) const;
+
     // The document's own size in pixels.
     double width() const { return width_; }
     double height() const { return height_; }
