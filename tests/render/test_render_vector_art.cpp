@@ -126,6 +126,29 @@ TEST(VectorArt, PackagedArtIsDrawnDirectlyAndMatchesLibrsvg) {
     EXPECT_GT(checked, 0);
 }
 
+// Large rasters are drawn by several threads, a band of rows each; the pixels must be those
+// of one drawing of the whole, up to the last bit of rounding (cairo places each band's paths
+// and gradients from its own origin), or a raster would show seams.
+TEST(VectorArt, BandsDrawnOnThreadsMakeTheSamePixelsAsOneDrawing) {
+    int checked = 0;
+    for (const auto& e : fs::recursive_directory_iterator(defaultArtDir())) {
+        if (e.path().extension() != ".svg") continue;
+        std::string whyNot;
+        bool unreadable = false;
+        auto pic = SvgPicture::compile(readFile(e.path()), whyNot, unreadable);
+        ASSERT_TRUE(pic) << e.path();
+        const double scale = 1.425;
+        int w = int(std::ceil(pic->width() * scale)), h = int(std::ceil(pic->height() * scale));
+        Surface one(w, h), bands(w, h);
+        // Drawn from a window that does not start at the raster's corner.
+        pic->rasterise(one.s, 3, 5, scale, scale, pic->width(), pic->height(), 1);
+        pic->rasterise(bands.s, 3, 5, scale, scale, pic->width(), pic->height(), 3);
+        EXPECT_LE(compare(one, bands).worst, 1) << e.path();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 std::string doc(const std::string& body, int w = 64, int h = 48) {
     return "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(w) + "' height='" + std::to_string(h) +
            "' viewBox='0 0 " + std::to_string(w) + " " + std::to_string(h) + "'>" + body + "</svg>";

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -289,6 +290,14 @@ PixelBox inkPart(SvgCache& c, const VectorArt& art, double sx, double sy, const 
     return cut.empty() ? PixelBox{} : cut;
 }
 
+// Large rasters are drawn by several threads, a band of rows each: the first screen's
+// backgrounds and figures are ready sooner. Small ones are not worth a thread.
+int threadsFor(int width, int height) {
+    constexpr double kPixelsPerThread = 256 * 1024;
+    static const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(int(double(width) * height / kPixelsPerThread), 1, std::min(cores, 4));
+}
+
 // Renders `window` of the art's raster at (sx, sy). Pixels come out the same whatever the
 // window: the art is only moved by whole pixels. The surface holds only the part with ink.
 Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, const PixelBox& window) {
@@ -297,11 +306,16 @@ Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, cons
     if (blank) area = {window.x0, window.y0, window.x0 + 1, window.y0 + 1};  // one clear pixel
     cairo_surface_t* s = ArtCache::instance().newSurface(area.x1 - area.x0, area.y1 - area.y0);
     if (!s) return nullptr;
-    cairo_t* rc = cairo_create(s);
-    cairo_translate(rc, -area.x0, -area.y0);
-    cairo_scale(rc, sx, sy);
-    if (!blank) renderDocument(c, art, rc, Rectangle{0, 0, art.bounds.width, art.bounds.height});
-    cairo_destroy(rc);
+    if (!blank && c.picture) {
+        c.picture->rasterise(s, area.x0, area.y0, sx, sy, art.bounds.width, art.bounds.height,
+                             threadsFor(area.x1 - area.x0, area.y1 - area.y0));
+    } else if (!blank) {
+        cairo_t* rc = cairo_create(s);
+        cairo_translate(rc, -area.x0, -area.y0);
+        cairo_scale(rc, sx, sy);
+        renderDocument(c, art, rc, Rectangle{0, 0, art.bounds.width, art.bounds.height});
+        cairo_destroy(rc);
+    }
     cairo_surface_flush(s);
     if (c.broken) {
         cairo_surface_destroy(s);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace vimo::render {
@@ -1246,6 +1248,40 @@ void SvgPicture::draw(cairo_t* cr, double x, double y, double width, double heig
     cairo_transform(cr, &view);
     for (const Node& n : p.root.children) drawNode(cr, p, n);
     cairo_restore(cr);
+}
+
+void SvgPicture::rasterise(cairo_surface_t* target, int originX, int originY, double sx, double sy, double width,
+                           double height, int threads) const {
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+    int stride = cairo_image_surface_get_stride(target);
+    if (!data || w <= 0 || h <= 0) return;
+    // Each band is a surface of its own over its rows of the same pixels, moved by whole
+    // pixels: cairo computes every pixel as it would on the whole.
+    auto band = [&](int top, int bottom) {
+        cairo_surface_t* s =
+            cairo_image_surface_create_for_data(data + size_t(top) * size_t(stride), CAIRO_FORMAT_ARGB32, w, bottom - top, stride);
+        cairo_t* cr = cairo_create(s);
+        cairo_translate(cr, -originX, -(originY + top));
+        cairo_scale(cr, sx, sy);
+        draw(cr, 0, 0, width, height);
+        cairo_destroy(cr);
+        cairo_surface_finish(s);
+        cairo_surface_destroy(s);
+    };
+    int bands = std::clamp(threads, 1, h);
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < bands; ++i) {
+        try {
+            helpers.emplace_back(band, h * i / bands, h * (i + 1) / bands);
+        } catch (const std::system_error&) {
+            band(h * i / bands, h * (i + 1) / bands);  // no thread to spare: drawn here
+        }
+    }
+    band(0, h / bands);
+    for (std::thread& t : helpers) t.join();
+    cairo_surface_mark_dirty(target);
 }
 
 size_t SvgPicture::bytes() const {

@@ -31,6 +31,14 @@ public:
     // space, as librsvg's render_document does.
     void draw(cairo_t* cr, double x, double y, double width, double height) const;
 
+    // Draws into the ARGB32 image surface `target` as `draw` would into (0, 0, width, height)
+    // under translate(-originX, -originY) and scale(sx, sy), on up to `threads` threads that
+    // each draw a band of rows. The pixels do not depend on the number of threads beyond the
+    // last bit of rounding (cairo places each band's paths from its own origin), and the same
+    // surface size always gets the same bands.
+    void rasterise(cairo_surface_t* target, int originX, int originY, double sx, double sy, double width,
+                   double height, int threads) const;
+
     // The box (x0, y0, x1, y1) in the current user space that drawing into that viewport can
     // touch, antialiasing aside; false when it draws nothing.
     bool inkBox(double x, double y, double width, double height, double box[4]) const;
