@@ -2,11 +2,12 @@
 // drawing and a table of small documents with SVG's tricky rules must come out the same, up
 // to antialiasing.
 //
-// Tolerance: both draw through cairo, but librsvg builds its paths its own way (arcs, rounded
-// corners, curves of its own making) and composites opacity and clips in its own order, so
-// edge pixels may land a step of coverage apart. Inside a shape the colours must agree: the
-// mean difference over every channel of every pixel stays under 0.25 of 255, and no more
-// than 1 pixel in 200 differs by more than 16 in any channel (an antialiased edge).
+// Tolerance: both draw through cairo, and for the documents here almost every pixel comes
+// out the same to the bit. Gradients may land a level apart over whole areas (librsvg hands
+// cairo its stops and matrices computed its own way), and a few edge pixels a few levels apart
+// where librsvg composites opacity and clips in its own order. So the mean difference over
+// every channel of every pixel stays under 0.25 of 255, and no channel of any pixel is more
+// than 24 apart: a wrong shape, colour, opacity or gradient shows far more than that.
 #include <gtest/gtest.h>
 #include <librsvg/rsvg.h>
 
@@ -60,9 +61,8 @@ std::unique_ptr<Surface> byLibrsvg(const std::string& svg, double width, double 
 }
 
 struct Difference {
-    double mean = 0;       // over every channel of every pixel
-    double farShare = 0;   // pixels with a channel more than 16 apart
-    int worst = 0;
+    double mean = 0;  // over every channel of every pixel
+    int worst = 0;    // the largest difference of one channel
 };
 
 Difference compare(const Surface& a, const Surface& b) {
@@ -72,21 +72,14 @@ Difference compare(const Surface& a, const Surface& b) {
     const unsigned char* pb = cairo_image_surface_get_data(b.s);
     Difference d;
     double sum = 0;
-    long far = 0;
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            int most = 0;
-            for (int c = 0; c < 4; ++c) {
-                int diff = std::abs(int(pa[y * stride + x * 4 + c]) - int(pb[y * stride + x * 4 + c]));
-                sum += diff;
-                most = std::max(most, diff);
-            }
-            far += most > 16;
-            d.worst = std::max(d.worst, most);
+        for (int i = 0; i < w * 4; ++i) {
+            int diff = std::abs(int(pa[y * stride + i]) - int(pb[y * stride + i]));
+            sum += diff;
+            d.worst = std::max(d.worst, diff);
         }
     }
     d.mean = sum / (double(w) * h * 4);
-    d.farShare = double(far) / (double(w) * h);
     return d;
 }
 
@@ -100,9 +93,9 @@ Difference compare(const Surface& a, const Surface& b) {
     auto theirs = byLibrsvg(svg, w, h, scale);
     if (!theirs) return ::testing::AssertionFailure() << "librsvg cannot read it";
     Difference d = compare(*ours, *theirs);
-    if (d.mean > 0.25 || d.farShare > 0.005)
-        return ::testing::AssertionFailure() << "at scale " << scale << ": mean difference " << d.mean
-                                             << ", share of pixels far apart " << d.farShare << ", worst " << d.worst;
+    if (d.mean > 0.25 || d.worst > 24)
+        return ::testing::AssertionFailure() << "at scale " << scale << ": mean difference " << d.mean << ", worst "
+                                             << d.worst;
     return ::testing::AssertionSuccess();
 }
 
@@ -208,6 +201,13 @@ TEST(VectorArt, SvgRulesAsLibrsvgDrawsThem) {
              "<rect x='-10' y='-10' width='20' height='20' fill='none' stroke='#000' stroke-width='3'/></g>"
              "<rect x='5%' y='10%' width='20%' height='10%' fill='rgb(10%, 50%, 20%)'/>"
              "<path d='M40 44 L50 30 L60 44' fill='none' stroke='#800' stroke-width='3' stroke-miterlimit='10'/>")},
+        {"opacity inside opacity, on a clipped group",
+         doc("<clipPath id='k'><circle cx='32' cy='24' r='20'/></clipPath><g opacity='0.7' clip-path='url(#k)'>"
+             "<rect width='40' height='40' fill='#f60' stroke='#06f' stroke-width='6'/><g opacity='0.5'>"
+             "<circle cx='40' cy='30' r='14' fill='#0c6'/><circle cx='30' cy='30' r='10' fill='#60c'/></g></g>")},
+        {"view box stretched to another aspect",
+         "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='30' viewBox='0 0 40 40' preserveAspectRatio='none'>"
+         "<circle cx='20' cy='20' r='18' fill='#09c' stroke='#000' stroke-width='2'/></svg>"},
         {"view box scaled into a size of its own, display none",
          "<svg xmlns='http://www.w3.org/2000/svg' width='60' height='40' viewBox='-10 -10 30 20'>"
          "<circle cx='5' cy='0' r='8' fill='#3a3'/><rect width='5' height='5' fill='#f00' display='none'/></svg>"},

@@ -1144,38 +1144,39 @@ void clipToReach(cairo_t* cr, const Box& reach) {
     cairo_set_matrix(cr, &m);
 }
 
+// Clips to the clip path (a node's own user space is current).
+void applyClip(cairo_t* cr, const Clip& c) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_transform(cr, &c.transform);
+    cairo_new_path(cr);
+    appendPath(cr, c.path);
+    cairo_set_matrix(cr, &m);
+    cairo_set_fill_rule(cr, c.rule);
+    cairo_clip(cr);
+}
+
 void drawNode(cairo_t* cr, const Parts& p, const Node& n) {
     cairo_save(cr);
     if (n.transformed) cairo_transform(cr, &n.transform);
-    if (n.clip >= 0) {
-        const Clip& c = p.clips[size_t(n.clip)];
-        cairo_matrix_t m;
-        cairo_get_matrix(cr, &m);
-        cairo_transform(cr, &c.transform);
-        cairo_new_path(cr);
-        appendPath(cr, c.path);
-        cairo_set_matrix(cr, &m);
-        cairo_set_fill_rule(cr, c.rule);
-        cairo_clip(cr);
+    const Clip* clip = n.clip >= 0 ? &p.clips[size_t(n.clip)] : nullptr;
+    const Shape* shape = n.shape >= 0 ? &p.shapes[size_t(n.shape)] : nullptr;
+    // A shape that only fills or only strokes looks the same with its alpha scaled; anything
+    // else with an opacity is drawn as one layer, so its parts do not show through each other.
+    bool group = n.opacity < 1 && !(shape && (shape->fill.kind == Paint::None || shape->stroke.kind == Paint::None));
+    if (group) {
+        // The clip goes on the layer as a whole: clipping its parts as well would fade the
+        // clip's antialiased edge twice.
+        clipToReach(cr, n.reach);
+        cairo_push_group(cr);
+    } else if (clip) {
+        applyClip(cr, *clip);
     }
-    double alpha = 1;
-    bool group = false;
-    if (n.opacity < 1) {
-        // A shape that only fills or only strokes looks the same with its alpha scaled; else
-        // its parts must not show through each other.
-        const Shape* s = n.shape >= 0 ? &p.shapes[size_t(n.shape)] : nullptr;
-        if (s && (s->fill.kind == Paint::None || s->stroke.kind == Paint::None)) {
-            alpha = n.opacity;
-        } else {
-            group = true;
-            clipToReach(cr, n.reach);
-            cairo_push_group(cr);
-        }
-    }
-    if (n.shape >= 0) drawShape(cr, p, p.shapes[size_t(n.shape)], alpha);
+    if (shape) drawShape(cr, p, *shape, group ? 1 : n.opacity);
     for (const Node& c : n.children) drawNode(cr, p, c);
     if (group) {
         cairo_pop_group_to_source(cr);
+        if (clip) applyClip(cr, *clip);
         cairo_paint_with_alpha(cr, n.opacity);
     }
     cairo_restore(cr);
