@@ -16,12 +16,9 @@
 // least recently goes first (never what the current frame uses).
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -85,7 +82,7 @@ struct SvgCache final : ArtCache::Entry {
     bool byLibrsvg = false;  // decided at the first parse, said once in the log
     bool broken = false;     // cannot be drawn: said once in the log
     std::optional<FlatRect> flat;
-    uint64_t handleUse = 0;
+    uint64_t parsedUse = 0;
     std::vector<std::unique_ptr<Raster>> rasters;  // stable addresses while others come and go
     // The window each scale was last rasterised for, kept when the raster goes: a raster made
     // again for the same window has the same pixels.
@@ -100,7 +97,7 @@ struct SvgCache final : ArtCache::Entry {
     SvgCache& operator=(const SvgCache&) = delete;
     ~SvgCache() override {
         while (!rasters.empty()) dropRaster(rasters.begin());
-        dropHandle();
+        dropParsed();
     }
     size_t dropRaster(std::vector<std::unique_ptr<Raster>>::iterator it) {
         Raster& r = **it;
@@ -112,17 +109,17 @@ struct SvgCache final : ArtCache::Entry {
         return b;
     }
     bool parsed() const { return handle || picture; }
-    size_t dropHandle() {
+    size_t dropParsed() {
         if (!parsed()) return 0;
-        size_t b = handleBytes();
+        size_t b = parsedBytes();
         ArtCache::instance().release(b);
         if (handle) g_object_unref(handle);
         handle = nullptr;
         picture.reset();
         return b;
     }
-    // librsvg's parsed tree takes about this much per byte of document.
-    size_t handleBytes() const {
+    // Our compiled form knows its size; librsvg's tree takes about 12 bytes per byte of document.
+    size_t parsedBytes() const {
         if (picture) return picture->bytes();
         return handle && art ? art->svg.size() * 12 : 0;
     }
@@ -132,7 +129,7 @@ struct SvgCache final : ArtCache::Entry {
     }
 
     uint64_t oldestUse() const override {
-        uint64_t oldest = parsed() ? handleUse : UINT64_MAX;
+        uint64_t oldest = parsed() ? parsedUse : UINT64_MAX;
         for (const auto& r : rasters) oldest = std::min(oldest, r->lastUse);
         return oldest;
     }
@@ -140,15 +137,15 @@ struct SvgCache final : ArtCache::Entry {
         size_t freed = 0;
         for (size_t i = rasters.size(); i-- > 0;)
             if (rasters[i]->lastUse < keepFrom) freed += dropRaster(rasters.begin() + long(i));
-        if (parsed() && handleUse < keepFrom) freed += dropHandle();
+        if (parsed() && parsedUse < keepFrom) freed += dropParsed();
         return freed;
     }
     // The least recently used raster, or the document (parsed again when a raster is needed).
     size_t dropOldest(uint64_t keepFrom) override {
         auto it = oldestRaster();
-        if (it != rasters.end() && (!parsed() || (*it)->lastUse <= handleUse))
+        if (it != rasters.end() && (!parsed() || (*it)->lastUse <= parsedUse))
             return (*it)->lastUse < keepFrom ? dropRaster(it) : 0;
-        return parsed() && handleUse < keepFrom ? dropHandle() : 0;
+        return parsed() && parsedUse < keepFrom ? dropParsed() : 0;
     }
 };
 
@@ -168,7 +165,7 @@ SvgCache& cacheOf(const VectorArt& art) {
         if (auto f = c->picture->flatRect())
             c->flat = FlatRect{Rectangle{art.bounds.x + f->x, art.bounds.y + f->y, f->width, f->height}.intersect(art.bounds),
                                f->rgb, std::clamp(f->opacity, 0.0, 1.0)};
-        c->dropHandle();  // never drawn from again
+        c->dropParsed();  // never drawn from again
     }
     return *c;
 }
@@ -176,7 +173,7 @@ SvgCache& cacheOf(const VectorArt& art) {
 // Parses the document now if need be: compiled for our own drawing, or by librsvg when it
 // uses what that does not know. False (and `broken` set) when it cannot be drawn.
 bool parse(SvgCache& c, const VectorArt& art) {
-    c.handleUse = ArtCache::instance().tick();
+    c.parsedUse = ArtCache::instance().tick();
     if (c.parsed() || c.broken) return c.parsed();
     std::string refusal = art.svg.empty() ? std::string() : svgRefusal(art.svg);
     if (art.svg.empty()) {
@@ -188,7 +185,7 @@ bool parse(SvgCache& c, const VectorArt& art) {
         bool unreadable = false;
         c.picture = SvgPicture::compile(art.svg, whyNot, unreadable);
         if (c.picture) {
-            ArtCache::instance().take(c.handleBytes());
+            ArtCache::instance().take(c.parsedBytes());
         } else if (unreadable) {
             trace("SVG art '" + art.source + "' cannot be parsed: it " + whyNot + "; drawn as nothing");
         } else {
