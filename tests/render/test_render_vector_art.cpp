@@ -218,7 +218,12 @@ TEST(VectorArt, SvgRulesAsLibrsvgDrawsThem) {
 
 // What our drawing does not know is left to librsvg, which then draws it on the screen.
 TEST(VectorArt, DocumentsOutsideWhatIsKnownAreLeftToLibrsvg) {
-    const std::pair<const char*, const char*> outside[] = {
+    std::string deep;  // thousands of nested groups
+    for (int i = 0; i < 5000; ++i) deep += "<g>";
+    deep += "<rect width='9' height='9'/>";
+    for (int i = 0; i < 5000; ++i) deep += "</g>";
+    const std::pair<std::string, const char*> outside[] = {
+        {deep, "deeply"},
         {"<text x='1' y='9'>hi</text>", "<text>"},
         {"<rect width='9' height='9' style='fill:red'/>", "style"},
         {"<rect width='9' height='9' filter='url(#f)'/>", "filter"},

@@ -583,7 +583,7 @@ private:
         if (why.empty()) why = std::move(reason);
         return false;
     }
-    bool survey(pugi::xml_node e, bool isRoot);
+    bool survey(pugi::xml_node e, int depth);
     bool length(std::string_view s, Axis axis, double& out) const;
     bool presentation(std::string_view name, std::string_view value, Style& s);
     bool paint(std::string_view value, Paint& out);
@@ -611,14 +611,18 @@ bool isShapeKind(std::string_view k) {
            k == "polygon";
 }
 
-bool Compiler::survey(pugi::xml_node e, bool isRoot) {
+// Checks every element once before anything is read: all known, ids unique, not nested past
+// what the drawing's recursion should take.
+bool Compiler::survey(pugi::xml_node e, int depth) {
+    constexpr int kMaxDepth = 128;
     std::string_view k = e.name();
+    if (depth > kMaxDepth) return fail("nests elements too deeply");
     static const std::array<std::string_view, 17> kKnown{"svg", "g", "defs", "path", "rect", "circle", "ellipse",
                                                          "line", "polyline", "polygon", "linearGradient",
                                                          "radialGradient", "stop", "clipPath", "title", "desc",
                                                          "metadata"};
     if (std::find(kKnown.begin(), kKnown.end(), k) == kKnown.end()) return fail("uses <" + std::string(k) + ">");
-    if (k == "svg" && !isRoot) return fail("nests an <svg>");
+    if (k == "svg" && depth > 0) return fail("nests an <svg>");
     if (k == "title" || k == "desc" || k == "metadata") return true;
     if (k == "linearGradient" || k == "radialGradient" || k == "clipPath") {
         std::string_view id = e.attribute("id").value();
@@ -629,7 +633,7 @@ bool Compiler::survey(pugi::xml_node e, bool isRoot) {
         if (std::string_view(a.name()) == "style") return fail("uses a style attribute");
     for (pugi::xml_node c : e.children()) {
         if (c.type() == pugi::node_doctype || c.type() == pugi::node_declaration) return fail("declares a DOCTYPE");
-        if (c.type() == pugi::node_element && !survey(c, false)) return false;
+        if (c.type() == pugi::node_element && !survey(c, depth + 1)) return false;
     }
     return true;
 }
@@ -1030,7 +1034,7 @@ bool Compiler::element(pugi::xml_node e, const Style& parent, Node& n, bool& dra
 bool Compiler::document(pugi::xml_node root, double& width, double& height) {
     if (std::string_view(root.name()) != "svg" || root.attribute("xmlns").value() != kSvgNamespace)
         return fail("is not an SVG document");
-    if (!survey(root, true)) return false;
+    if (!survey(root, 0)) return false;
     std::vector<double> vb;
     pugi::xml_attribute vbText = root.attribute("viewBox");
     if (vbText && (!numberList(vbText.value(), vb) || vb.size() != 4 || !(vb[2] > 0 && vb[3] > 0)))
