@@ -1,9 +1,7 @@
 #include "app/WarmUp.h"
 
-#include <librsvg/rsvg.h>
 #include <pango/pangocairo.h>
 
-#include <cstring>
 #include <system_error>
 
 namespace vimo {
@@ -21,29 +19,11 @@ void warmFonts() {
     g_object_unref(map);
 }
 
-// Parses and draws a tiny document, which sets up librsvg and its XML parser.
-void warmSvg() {
-    static const char kSvg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\">"
-                               "<rect width=\"1\" height=\"1\" fill=\"#fff\"/></svg>";
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(kSvg), std::strlen(kSvg), nullptr);
-    if (!handle) return;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
-    cairo_t* cr = cairo_create(surface);
-    RsvgRectangle viewport{0, 0, 2, 2};
-    rsvg_handle_render_document(handle, cr, &viewport, nullptr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    g_object_unref(handle);
-}
-
 } // namespace
 
 WarmUp::WarmUp() {
     try {
-        thread_ = std::thread([] {
-            warmSvg();
-            warmFonts();
-        });
+        thread_ = std::thread([] { warmFonts(); });
     } catch (const std::system_error&) {
         // No thread to spare: everything is set up on first use, as without this.
     }

@@ -1,7 +1,7 @@
 #pragma once
-// Font configuration and librsvg set themselves up on first use, which takes tens of
-// milliseconds; a second thread does that while the content loads, off the way to the
-// first frame. Both keep what they set up process-wide, so the renderer finds it ready.
+// Font configuration sets itself up on first use, which takes tens of milliseconds; a second
+// thread does that while the content loads, off the way to the first frame. It keeps what it
+// set up process-wide, so the renderer finds it ready.
 #include <thread>
 
 namespace vimo {

@@ -111,7 +111,13 @@ TEST_F(RenderSvg, AnyColourTransformAppliesToRastersAndToHugeArtDrawnDirectly) {
 }
 
 TEST_F(RenderSvg, AnimatedScaleSettlesOnAnExactRaster) {
-    auto s = std::make_shared<Shape>(solidArt("#ff0000", {0, 0, 100, 100}));
+    // In a group, so it is rasterised rather than filled as a flat rectangle.
+    auto art = std::make_shared<VectorArt>();
+    art->source = "square in a group";
+    art->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+               "<g><rect width='100' height='100' fill='#ff0000'/></g></svg>";
+    art->bounds = {0, 0, 100, 100};
+    auto s = std::make_shared<Shape>(art);
     s->setX(100);
     s->setY(100);
     stage().addChild(s);

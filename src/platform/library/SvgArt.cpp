@@ -6,8 +6,9 @@
 #include <cmath>
 #include <string_view>
 
-#include <librsvg/rsvg.h>
 #include <pugixml.hpp>
+
+#include "platform/render/Librsvg.h"
 
 namespace vimo {
 
@@ -129,9 +130,14 @@ std::optional<SvgSize> sizeFromRoot(pugi::xml_node root) {
 
 // The same question put to librsvg, which parses the whole document for it.
 std::optional<SvgSize> measureWithLibrsvg(const std::string& svg, std::string& error) {
+    const Librsvg* rsvg = librsvg();
+    if (!rsvg) {
+        error = "librsvg is needed to size it and cannot be loaded";
+        return std::nullopt;
+    }
     GError* err = nullptr;
     RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
+        rsvg->newFromData(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
     if (!handle) {
         error = err && err->message ? err->message : "librsvg cannot read it";
         // librsvg's messages end in a line feed; keep our log lines single.
@@ -140,18 +146,18 @@ std::optional<SvgSize> measureWithLibrsvg(const std::string& svg, std::string& e
         return std::nullopt;
     }
     // CSS pixels, so "pt" or "mm" sizes come out as a browser would draw them.
-    rsvg_handle_set_dpi(handle, 96.0);
+    rsvg->setDpi(handle, 96.0);
 
     SvgSize size;
     double w = 0, h = 0;
-    bool ok = rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h) && usable(w) && usable(h);
+    bool ok = rsvg->intrinsicSizeInPixels(handle, &w, &h) && usable(w) && usable(h);
     if (ok) {
         size = {w, h};
     } else {
         gboolean hasW = FALSE, hasH = FALSE, hasViewBox = FALSE;
         RsvgLength lw{}, lh{};
         RsvgRectangle vb{};
-        rsvg_handle_get_intrinsic_dimensions(handle, &hasW, &lw, &hasH, &lh, &hasViewBox, &vb);
+        rsvg->intrinsicDimensions(handle, &hasW, &lw, &hasH, &lh, &hasViewBox, &vb);
         if (hasViewBox && usable(vb.width) && usable(vb.height)) {
             size = {vb.width, vb.height};
             bool pxW = hasW && lw.unit == RSVG_UNIT_PX && usable(lw.length);

@@ -1,8 +1,8 @@
 #pragma once
 // Checks SVG documents when the library loads, so broken art is found at start-up rather
 // than as a blank spot on screen. The check is cheap: the XML is read and the size taken
-// from the root element; librsvg parses a document only when it is first drawn (or here,
-// when the root alone cannot tell the size).
+// from the root element; the renderer reads a document for drawing only when it is first
+// drawn (librsvg is asked here only when the root alone cannot tell the size).
 #include <optional>
 #include <string>
 

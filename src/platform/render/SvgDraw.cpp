@@ -1,4 +1,5 @@
-// SVG art: parsed once with librsvg when first drawn, rasterised per device scale and blitted.
+// SVG art: compiled once into cairo drawing steps when first drawn (librsvg, loaded then, draws
+// what our own drawing does not understand), rasterised per device scale and blitted.
 //
 // A raster is made for each scale the art is shown at. While the art moves (a pop-in, a
 // pulse), a new exact raster every frame would cost far more than the frame: it is then drawn
@@ -13,17 +14,12 @@
 //
 // All rasters and parsed documents of the process share one budget of bytes; what was used
 // least recently goes first (never what the current frame uses).
-#include <librsvg/rsvg.h>
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +29,8 @@
 #include "platform/library/SvgArt.h"
 #include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
+#include "platform/render/Librsvg.h"
+#include "platform/render/SvgPicture.h"
 
 namespace vimo::render {
 
@@ -78,10 +76,13 @@ struct FlatRect {
 
 struct SvgCache final : ArtCache::Entry {
     const VectorArt* art = nullptr;
+    // The parsed document: our own compiled form, or librsvg's for art outside what it knows.
+    std::unique_ptr<SvgPicture> picture;
     RsvgHandle* handle = nullptr;
-    bool broken = false;  // cannot be drawn: said once in the log
+    bool byLibrsvg = false;  // decided at the first parse, said once in the log
+    bool broken = false;     // cannot be drawn: said once in the log
     std::optional<FlatRect> flat;
-    uint64_t handleUse = 0;
+    uint64_t parsedUse = 0;
     std::vector<std::unique_ptr<Raster>> rasters;  // stable addresses while others come and go
     // The window each scale was last rasterised for, kept when the raster goes: a raster made
     // again for the same window has the same pixels.
@@ -96,7 +97,7 @@ struct SvgCache final : ArtCache::Entry {
     SvgCache& operator=(const SvgCache&) = delete;
     ~SvgCache() override {
         while (!rasters.empty()) dropRaster(rasters.begin());
-        dropHandle();
+        dropParsed();
     }
     size_t dropRaster(std::vector<std::unique_ptr<Raster>>::iterator it) {
         Raster& r = **it;
@@ -107,23 +108,28 @@ struct SvgCache final : ArtCache::Entry {
         rasters.erase(it);
         return b;
     }
-    size_t dropHandle() {
-        if (!handle) return 0;
-        size_t b = handleBytes();
+    bool parsed() const { return handle || picture; }
+    size_t dropParsed() {
+        if (!parsed()) return 0;
+        size_t b = parsedBytes();
         ArtCache::instance().release(b);
-        g_object_unref(handle);
+        if (handle) g_object_unref(handle);
         handle = nullptr;
+        picture.reset();
         return b;
     }
-    // librsvg's parsed tree takes about this much per byte of document.
-    size_t handleBytes() const { return art ? art->svg.size() * 12 : 0; }
+    // Our compiled form knows its size; librsvg's tree takes about 12 bytes per byte of document.
+    size_t parsedBytes() const {
+        if (picture) return picture->bytes();
+        return handle && art ? art->svg.size() * 12 : 0;
+    }
     auto oldestRaster() {
         return std::min_element(rasters.begin(), rasters.end(),
                                 [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
     }
 
     uint64_t oldestUse() const override {
-        uint64_t oldest = handle ? handleUse : UINT64_MAX;
+        uint64_t oldest = parsed() ? parsedUse : UINT64_MAX;
         for (const auto& r : rasters) oldest = std::min(oldest, r->lastUse);
         return oldest;
     }
@@ -131,131 +137,90 @@ struct SvgCache final : ArtCache::Entry {
         size_t freed = 0;
         for (size_t i = rasters.size(); i-- > 0;)
             if (rasters[i]->lastUse < keepFrom) freed += dropRaster(rasters.begin() + long(i));
-        if (handle && handleUse < keepFrom) freed += dropHandle();
+        if (parsed() && parsedUse < keepFrom) freed += dropParsed();
         return freed;
     }
     // The least recently used raster, or the document (parsed again when a raster is needed).
     size_t dropOldest(uint64_t keepFrom) override {
         auto it = oldestRaster();
-        if (it != rasters.end() && (!handle || (*it)->lastUse <= handleUse))
+        if (it != rasters.end() && (!parsed() || (*it)->lastUse <= parsedUse))
             return (*it)->lastUse < keepFrom ? dropRaster(it) : 0;
-        return handle && handleUse < keepFrom ? dropHandle() : 0;
+        return parsed() && parsedUse < keepFrom ? dropParsed() : 0;
     }
 };
 
 bool sameScale(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(a, b); }
 
-// A plain number (user units), or nothing.
-std::optional<double> plainNumber(const pugi::xml_attribute& a) {
-    const char* text = a.value();
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-// The document's one rectangle, when that is all it draws: a flat colour, no stroke, no
-// transform, user units equal to pixels. Anything else is left to librsvg.
-std::optional<FlatRect> flatRectOf(const VectorArt& art) {
-    if (art.svg.size() > 1024) return std::nullopt;  // only tiny documents can be one
-    pugi::xml_document doc;
-    if (!doc.load_buffer(art.svg.data(), art.svg.size())) return std::nullopt;
-    pugi::xml_node root = doc.document_element();
-    if (std::string_view(root.name()) != "svg") return std::nullopt;
-    std::optional<double> w, h;
-    for (pugi::xml_attribute a : root.attributes()) {
-        std::string_view n = a.name();
-        if (n == "width") {
-            w = plainNumber(a);
-        } else if (n == "height") {
-            h = plainNumber(a);
-        } else if (n == "viewBox") {
-            double x, y, vw, vh;
-            if (std::sscanf(a.value(), "%lf %lf %lf %lf", &x, &y, &vw, &vh) != 4) return std::nullopt;
-            if (x != 0 || y != 0 || vw != art.bounds.width || vh != art.bounds.height) return std::nullopt;
-        } else if (n != "xmlns" && n != "version" && n != "id") {
-            return std::nullopt;
-        }
-    }
-    if (!w || !h || *w != art.bounds.width || *h != art.bounds.height) return std::nullopt;
-    pugi::xml_node rect = root.first_child();
-    if (!rect || rect.next_sibling() || rect.type() != pugi::node_element || rect.first_child() ||
-        std::string_view(rect.name()) != "rect")
-        return std::nullopt;
-    FlatRect f;
-    double x = 0, y = 0, rw = -1, rh = -1;
-    bool filled = false;
-    for (pugi::xml_attribute a : rect.attributes()) {
-        std::string_view n = a.name();
-        std::optional<double> v = n == "fill" ? std::optional<double>(0) : plainNumber(a);
-        if (!v) return std::nullopt;
-        if (n == "x") {
-            x = *v;
-        } else if (n == "y") {
-            y = *v;
-        } else if (n == "width") {
-            rw = *v;
-        } else if (n == "height") {
-            rh = *v;
-        } else if (n == "fill-opacity" || n == "opacity") {
-            f.opacity *= std::clamp(*v, 0.0, 1.0);
-        } else if (n == "fill") {
-            std::string_view c = a.value();
-            char* end = nullptr;
-            if (c.size() != 7 || c[0] != '#') return std::nullopt;
-            f.rgb = uint32_t(std::strtoul(a.value() + 1, &end, 16));
-            if (*end != '\0') return std::nullopt;
-            filled = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!filled || rw <= 0 || rh <= 0) return std::nullopt;
-    f.box = Rectangle{art.bounds.x + x, art.bounds.y + y, rw, rh}.intersect(art.bounds);
-    return f;
-}
+bool parse(SvgCache& c, const VectorArt& art);
 
 SvgCache& cacheOf(const VectorArt& art) {
     if (art.cache) return *static_cast<SvgCache*>(art.cache.get());
     auto c = std::make_shared<SvgCache>();
     c->art = &art;
-    c->flat = flatRectOf(art);
     art.cache = c;
     ArtCache::instance().enlist(c);
+    // One flat rectangle, shown at its own size, is filled directly: no raster at all.
+    if (parse(*c, art) && c->picture && c->picture->width() == art.bounds.width &&
+        c->picture->height() == art.bounds.height) {
+        if (auto f = c->picture->flatRect())
+            c->flat = FlatRect{Rectangle{art.bounds.x + f->x, art.bounds.y + f->y, f->width, f->height}.intersect(art.bounds),
+                               f->rgb, std::clamp(f->opacity, 0.0, 1.0)};
+        c->dropParsed();  // never drawn from again
+    }
     return *c;
 }
 
-// The parsed document, parsed now if need be; null (and `broken` set) when it cannot be.
-RsvgHandle* handleOf(SvgCache& c, const VectorArt& art) {
-    c.handleUse = ArtCache::instance().tick();
-    if (c.handle || c.broken) return c.handle;
+// Parses the document now if need be: compiled for our own drawing, or by librsvg when it
+// uses what that does not know. False (and `broken` set) when it cannot be drawn.
+bool parse(SvgCache& c, const VectorArt& art) {
+    c.parsedUse = ArtCache::instance().tick();
+    if (c.parsed() || c.broken) return c.parsed();
     std::string refusal = art.svg.empty() ? std::string() : svgRefusal(art.svg);
     if (art.svg.empty()) {
         trace("SVG art '" + art.source + "' is empty; drawn as nothing");
     } else if (!refusal.empty()) {
         trace("SVG art '" + art.source + "' " + refusal + "; drawn as nothing");
-    } else {
+    } else if (!c.byLibrsvg) {
+        std::string whyNot;
+        bool unreadable = false;
+        c.picture = SvgPicture::compile(art.svg, whyNot, unreadable);
+        if (c.picture) {
+            ArtCache::instance().take(c.parsedBytes());
+        } else if (unreadable) {
+            trace("SVG art '" + art.source + "' cannot be parsed: it " + whyNot + "; drawn as nothing");
+        } else {
+            trace("SVG art '" + art.source + "' " + whyNot + "; drawn by librsvg");
+            c.byLibrsvg = true;
+        }
+    }
+    if (c.byLibrsvg && !c.parsed()) {
+        const Librsvg* rsvg = librsvg();  // says itself when it cannot be loaded
         GError* err = nullptr;
-        RsvgHandle* h = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(art.svg.data()), art.svg.size(), &err);
+        RsvgHandle* h = rsvg ? rsvg->newFromData(reinterpret_cast<const guint8*>(art.svg.data()), art.svg.size(), &err)
+                             : nullptr;
         if (h) {
             // Made room for first: taking may let this art's own older rasters go.
-            ArtCache::instance().take(c.handleBytes());
+            ArtCache::instance().take(art.svg.size() * 12);
             c.handle = h;
-        } else {
+        } else if (rsvg) {
             trace("SVG art '" + art.source + "' cannot be parsed (" + (err ? err->message : "unknown error") +
                   "); drawn as nothing");
         }
         if (err) g_error_free(err);
     }
-    c.broken = c.handle == nullptr;
-    return c.handle;
+    c.broken = !c.parsed();
+    return c.parsed();
 }
 
-bool renderDocument(SvgCache& c, const VectorArt& art, cairo_t* cr, const RsvgRectangle& viewport) {
-    RsvgHandle* h = handleOf(c, art);
-    if (!h) return false;
+bool renderDocument(SvgCache& c, const VectorArt& art, cairo_t* cr, const Rectangle& viewport) {
+    if (!parse(c, art)) return false;
+    if (c.picture) {
+        c.picture->draw(cr, viewport.x, viewport.y, viewport.width, viewport.height);
+        return true;
+    }
     GError* err = nullptr;
-    bool ok = rsvg_handle_render_document(h, cr, &viewport, &err);
+    RsvgRectangle box{viewport.x, viewport.y, viewport.width, viewport.height};
+    bool ok = librsvg()->renderDocument(c.handle, cr, &box, &err);
     if (!ok && !c.broken) {
         // Art that failed once (a reference bomb, say) would cost the same at every new scale.
         c.broken = true;
@@ -308,16 +273,46 @@ PixelBox wholeBox(const VectorArt& art, double sx, double sy) {
             std::max(1, int(std::ceil(art.bounds.height * sy - 1e-6)))};
 }
 
+// The part of `window` our own drawing can put ink on, at (sx, sy); `window` itself for art
+// that librsvg draws (its raster is trimmed once drawn).
+PixelBox inkPart(SvgCache& c, const VectorArt& art, double sx, double sy, const PixelBox& window) {
+    double box[4];
+    if (!parse(c, art) || !c.picture) return window;
+    if (!c.picture->inkBox(0, 0, art.bounds.width, art.bounds.height, box)) return {};
+    // A pixel more each way for antialiasing.
+    PixelBox ink{int(std::floor(box[0] * sx)) - 1, int(std::floor(box[1] * sy)) - 1, int(std::ceil(box[2] * sx)) + 1,
+                 int(std::ceil(box[3] * sy)) + 1};
+    PixelBox cut{std::max(window.x0, ink.x0), std::max(window.y0, ink.y0), std::min(window.x1, ink.x1),
+                 std::min(window.y1, ink.y1)};
+    return cut.empty() ? PixelBox{} : cut;
+}
+
+// Large rasters are drawn by several threads, a band of rows each: the first screen's
+// backgrounds and figures are ready sooner. Small ones are not worth a thread.
+int threadsFor(int width, int height) {
+    constexpr double kPixelsPerThread = 256 * 1024;
+    static const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::clamp(int(double(width) * height / kPixelsPerThread), 1, std::min(cores, 4));
+}
+
 // Renders `window` of the art's raster at (sx, sy). Pixels come out the same whatever the
-// window: the art is only moved by whole pixels.
+// window: the art is only moved by whole pixels. The surface holds only the part with ink.
 Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, const PixelBox& window) {
-    cairo_surface_t* s = ArtCache::instance().newSurface(window.x1 - window.x0, window.y1 - window.y0);
+    PixelBox area = inkPart(c, art, sx, sy, window);
+    bool blank = area.empty();
+    if (blank) area = {window.x0, window.y0, window.x0 + 1, window.y0 + 1};  // one clear pixel
+    cairo_surface_t* s = ArtCache::instance().newSurface(area.x1 - area.x0, area.y1 - area.y0);
     if (!s) return nullptr;
-    cairo_t* rc = cairo_create(s);
-    cairo_translate(rc, -window.x0, -window.y0);
-    cairo_scale(rc, sx, sy);
-    renderDocument(c, art, rc, RsvgRectangle{0, 0, art.bounds.width, art.bounds.height});
-    cairo_destroy(rc);
+    if (!blank && c.picture) {
+        c.picture->rasterise(s, area.x0, area.y0, sx, sy, art.bounds.width, art.bounds.height,
+                             threadsFor(area.x1 - area.x0, area.y1 - area.y0));
+    } else if (!blank) {
+        cairo_t* rc = cairo_create(s);
+        cairo_translate(rc, -area.x0, -area.y0);
+        cairo_scale(rc, sx, sy);
+        renderDocument(c, art, rc, Rectangle{0, 0, art.bounds.width, art.bounds.height});
+        cairo_destroy(rc);
+    }
     cairo_surface_flush(s);
     if (c.broken) {
         cairo_surface_destroy(s);
@@ -328,9 +323,9 @@ Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, cons
     r->sx = sx;
     r->sy = sy;
     r->window = window;
-    r->surface = trimmedToInk(s, r->ox, r->oy);
-    r->ox += window.x0;
-    r->oy += window.y0;
+    r->surface = c.picture || blank ? s : trimmedToInk(s, r->ox, r->oy);
+    r->ox += area.x0;
+    r->oy += area.y0;
     r->lastUse = ArtCache::instance().tick();
     ArtCache::instance().take(r->bytes());
     c.rasters.push_back(std::move(r));
@@ -395,7 +390,7 @@ void drawDirect(cairo_t* cr, SvgCache& c, const VectorArt& art, const Inherited&
     cairo_save(cr);
     cairo_rectangle(cr, b.x, b.y, b.width, b.height);
     cairo_clip(cr);
-    auto draw = [&] { renderDocument(c, art, cr, RsvgRectangle{b.x, b.y, b.width, b.height}); };
+    auto draw = [&] { renderDocument(c, art, cr, b); };
     if (paint.alpha >= 1 && paint.color.isIdentity()) {
         draw();
     } else {
