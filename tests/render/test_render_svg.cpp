@@ -220,6 +220,50 @@ TEST_F(RenderSvg, ArtKeptWithinItsByteBudgetLeastRecentlyUsedOut) {
 namespace vimo::rtest {
 namespace {
 
+// What an entry of the art cache holds, as a test sees it: one part of `bytes`.
+struct HeldPart final : render::ArtCache::Entry {
+    size_t bytes = 0;
+    uint64_t use = 0;
+    void hold(size_t b) {
+        render::ArtCache& cache = render::ArtCache::instance();
+        use = cache.tick();
+        bytes = b;
+        cache.take(b);
+    }
+    uint64_t oldestUse() const override { return bytes ? use : UINT64_MAX; }
+    size_t dropOldest(uint64_t keepFrom) override { return dropAll(keepFrom); }
+    size_t dropAll(uint64_t keepFrom) override {
+        if (!bytes || use >= keepFrom) return 0;
+        size_t b = bytes;
+        bytes = 0;
+        render::ArtCache::instance().release(b);
+        return b;
+    }
+};
+
+// Room for a new raster is made before its pixels are: what no longer shows goes first, so the
+// old and the new never take memory together; what the frame being drawn uses stays.
+TEST_F(RenderSvg, RoomIsMadeBeforeTheNewPixelsAreTaken) {
+    render::ArtCache& cache = render::ArtCache::instance();
+    frame();
+    size_t before = cache.budget();
+    auto gone = std::make_shared<HeldPart>(), current = std::make_shared<HeldPart>();
+    cache.enlist(gone);
+    cache.enlist(current);
+    gone->hold(512 << 10);
+    cache.setBudget(cache.bytes() + (64 << 10));
+    cache.beginFrame();
+    current->hold(32 << 10);
+    cairo_surface_t* s = cache.newSurface(256, 256);  // 256 KB: more than is left
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(gone->bytes, 0u);
+    EXPECT_EQ(current->bytes, size_t(32) << 10);
+    cairo_surface_destroy(s);
+    cache.release(current->bytes);
+    current->bytes = 0;
+    cache.setBudget(before);
+}
+
 std::shared_ptr<VectorArt> artOf(const std::string& svg, Rectangle at) {
     auto art = std::make_shared<VectorArt>();
     art->source = "test art";

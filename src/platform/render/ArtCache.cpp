@@ -46,7 +46,7 @@ void ArtCache::clearShownMarker(const void* owner) {
     marker_ = nullptr;
 }
 
-void ArtCache::trim() {
+void ArtCache::trim(size_t incoming) {
     std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
     if (marker_) {
         // The stage tells what shows (what this frame drew elsewhere stays anyway).
@@ -56,7 +56,7 @@ void ArtCache::trim() {
     // First what is not shown, then, past three times the budget, what is.
     for (bool shown : {false, true}) {
         size_t limit = shown ? 3 * budget_ : budget_;
-        while (bytes_ > limit) {
+        while (bytes_ + incoming > limit) {
             std::shared_ptr<Entry> oldest;
             uint64_t use = UINT64_MAX;
             for (const auto& w : entries_) {
@@ -92,6 +92,12 @@ cairo_surface_t* ArtCache::newSurface(int width, int height) {
     // heap would keep them), and clear without being written.
     constexpr size_t kOwnPagesFrom = size_t(64) << 10;
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    // Room is made before the pixels are: art that left the stage goes before its successor
+    // comes, so the two never take memory at the same time.
+    if (stride > 0 && height > 0) {
+        size_t incoming = size_t(stride) * size_t(height);
+        if (bytes_ + incoming > budget_) trim(incoming);
+    }
     cairo_surface_t* s = nullptr;
     if (stride > 0 && height > 0 && size_t(stride) * size_t(height) >= kOwnPagesFrom) {
         size_t bytes = size_t(stride) * size_t(height);

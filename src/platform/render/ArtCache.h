@@ -59,7 +59,8 @@ public:
     cairo_surface_t* newSurface(int width, int height);
 
 private:
-    void trim();
+    // Lets art go until `incoming` more bytes fit.
+    void trim(size_t incoming = 0);
     std::vector<std::weak_ptr<Entry>> entries_;
     size_t bytes_ = 0;
     size_t budget_ = size_t(48) << 20;
