@@ -468,6 +468,12 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
     }
 
     Matrix m = currentMatrix(cr);
+    // Drawn once into a bitmap (a photo of the screen): a raster at that scale would only be
+    // made, used once and kept. librsvg refuses mirrored matrices; those take a raster.
+    if (!paint.pass && m.a * m.d - m.b * m.c > 0) {
+        drawDirect(cr, c, art, paint);
+        return;
+    }
     double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
     bool fast = paint.moving && paint.pass && paint.pass->allowApproximate;
     if (!(sx > 1e-6 && sy > 1e-6 && fits(art, sx, sy))) {
