@@ -264,6 +264,40 @@ TEST_F(RenderSvg, RoomIsMadeBeforeTheNewPixelsAreTaken) {
     cache.setBudget(before);
 }
 
+// Art shown at a new scale keeps its old raster while the two may still be drawn together;
+// once the old one has not been used for a second and room is short, it goes before anything
+// the screen shows, and the art still draws right.
+TEST_F(RenderSvg, ARasterTheArtHasLeftGoesWhenRoomIsShort) {
+    render::ArtCache& cache = render::ArtCache::instance();
+    size_t before = cache.budget();
+    struct Case {
+        double after;  // seconds between the frame at the new scale and the one that needs room
+        bool oldRasterGoes;
+    };
+    for (Case c : {Case{0.25, false}, Case{1.5, true}}) {
+        SCOPED_TRACE(c.after);
+        auto grown = std::make_shared<Shape>(solidArt("#ff0000", {0, 0, 200, 200}));
+        stage().addChild(grown);
+        frame();  // a raster at scale 1: 160 KB
+        grown->setScale(1.5);
+        frame();  // and one at 1.5
+        rt.advance(c.after);
+        frame();
+        size_t held = cache.bytes();
+        cache.setBudget(held);
+        auto other = std::make_shared<Shape>(solidArt("#0000ff", {0, 0, 100, 100}));
+        other->setX(400);
+        stage().addChild(other);
+        frame();  // 40 KB more
+        EXPECT_EQ(cache.bytes() < held, c.oldRasterGoes);
+        EXPECT_TRUE(colourNear(px(290, 290), 0xFFFF0000));
+        EXPECT_TRUE(colourNear(px(450, 50), 0xFF0000FF));
+        stage().removeChild(grown.get());
+        stage().removeChild(other.get());
+        cache.setBudget(before);
+    }
+}
+
 std::shared_ptr<VectorArt> artOf(const std::string& svg, Rectangle at) {
     auto art = std::make_shared<VectorArt>();
     art->source = "test art";

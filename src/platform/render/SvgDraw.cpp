@@ -134,6 +134,16 @@ struct SvgCache final : ArtCache::Entry {
         if (handle && handleUse < keepFrom) freed += dropHandle();
         return freed;
     }
+    // With more than one raster, the oldest is never the newest.
+    uint64_t oldestSupersededUse() const override {
+        uint64_t oldest = UINT64_MAX;
+        for (const auto& r : rasters) oldest = std::min(oldest, r->lastUse);
+        return rasters.size() > 1 ? oldest : UINT64_MAX;
+    }
+    size_t dropSuperseded(uint64_t keepFrom) override {
+        auto it = oldestRaster();
+        return rasters.size() > 1 && (*it)->lastUse < keepFrom ? dropRaster(it) : 0;
+    }
     // The least recently used raster, or the document (parsed again when a raster is needed).
     size_t dropOldest(uint64_t keepFrom) override {
         auto it = oldestRaster();
