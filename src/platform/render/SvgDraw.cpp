@@ -40,7 +40,7 @@ namespace {
 
 constexpr size_t kRastersPerArt = 8;
 constexpr double kMaxRasterSide = 4096;
-constexpr int kWindowMargin = 64;  // device pixels kept around the part that can be seen
+constexpr int kWindowMargin = 16;  // device pixels kept around the part that can be seen
 
 // Part of the art's whole raster at one scale, in its pixels.
 struct PixelBox {
@@ -435,7 +435,7 @@ PixelBox seenPart(cairo_t* cr, const Matrix& rest, const PixelBox& whole, double
 
 // `b` grown to a coarse grid, so the window of art that holds still depends only on where it is.
 PixelBox snapped(const PixelBox& b, const PixelBox& whole) {
-    constexpr int kGrid = 64;
+    constexpr int kGrid = 16;
     auto down = [](int v) { return v >= 0 ? v / kGrid * kGrid : -((-v + kGrid - 1) / kGrid * kGrid); };
     auto up = [&](int v) { return -down(-v); };
     return {std::max(whole.x0, down(b.x0)), std::max(whole.y0, down(b.y0)), std::min(whole.x1, up(b.x1)),
