@@ -3,6 +3,7 @@
 
 #include "RenderFixture.h"
 #include "platform/Bitmap.h"
+#include "platform/render/ArtCache.h"
 
 namespace vimo::rtest {
 namespace {
@@ -94,6 +95,53 @@ TEST_F(RenderBitmapDraw, BitmapDrawnIntoItsOwnPixelsReadsTheOldPicture) {
     EXPECT_EQ(canvas->getPixel32(2, 0), 0xFFFF0000u);
     EXPECT_EQ(canvas->getPixel32(3, 0), 0xFF00FF00u);
     EXPECT_EQ(canvas->getPixel32(4, 0), 0u);
+}
+
+// A photo of the screen draws its art straight into the canvas: no raster at the photo's
+// scale is made to be kept, and the pixels are those the screen shows at the same scale. A
+// mirrored drawing, which the SVG library cannot draw straight, still shows.
+TEST_F(RenderBitmapDraw, ArtDrawnIntoACanvasKeepsNoRasterAndLooksAsOnScreen) {
+    auto art = std::make_shared<VectorArt>();
+    art->source = "photo art";
+    art->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='120' height='90'>"
+               "<defs><linearGradient id='g' x1='0' y1='0' x2='1' y2='1'>"
+               "<stop offset='0' stop-color='#ff8000'/><stop offset='1' stop-color='#2040ff'/></linearGradient></defs>"
+               "<ellipse cx='60' cy='45' rx='57' ry='41' fill='url(#g)' stroke='#ffffff' stroke-width='3'/>"
+               "<path d='M10 80 L60 5 L110 80 Z' fill='#00c000' fill-opacity='0.6'/></svg>";
+    art->bounds = {-20, -10, 120, 90};
+    auto screenShape = std::make_shared<Shape>(art);
+    screenShape->setX(37);
+    screenShape->setY(41);
+    stage().addChild(screenShape);
+    frame();
+
+    render::ArtCache& cache = render::ArtCache::instance();
+    size_t kept = cache.bytes();
+    auto holder = std::make_shared<Sprite>();
+    auto photoShape = std::make_shared<Shape>(art);
+    photoShape->setX(37);
+    photoShape->setY(41);
+    holder->addChild(photoShape);
+    BitmapData canvas(160, 140, false, 0xFF000000);
+    canvas.draw(*holder);
+    EXPECT_EQ(cache.bytes(), kept);
+    int differing = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 160; ++x) differing += !colourNear(canvas.getPixel32(x, y), px(x, y), 1);
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(colourNear(canvas.getPixel32(77, 62), px(77, 62), 0));
+
+    // Mirrored: the triangle's green shows on the other side of the box, the library's refusal
+    // is not logged and the art still draws on the screen afterwards.
+    photoShape->setScaleX(-1);
+    photoShape->setX(140);
+    canvas.fillRect(0, 0, 160, 140, 0xFF000000);
+    canvas.draw(*holder);
+    EXPECT_NE(canvas.getPixel32(140 + 20 - 60, 41 - 10 + 60) & 0xFFFFFF, 0u);
+    EXPECT_FALSE(log.contains("failed to render"));
+    screenShape->setX(300);
+    frame();
+    EXPECT_NE(rgb(300 - 20 + 60, 41 - 10 + 45), 0u);
 }
 
 TEST_F(RenderBitmapDraw, SavesPngAndRefusesWhenThereAreNoPixels) {

@@ -226,6 +226,84 @@ TEST_F(RenderSvg, ArtKeptWithinItsByteBudgetLeastRecentlyUsedOut) {
 namespace vimo::rtest {
 namespace {
 
+// What an entry of the art cache holds, as a test sees it: one part of `bytes`.
+struct HeldPart final : render::ArtCache::Entry {
+    size_t bytes = 0;
+    uint64_t use = 0;
+    void hold(size_t b) {
+        render::ArtCache& cache = render::ArtCache::instance();
+        use = cache.tick();
+        bytes = b;
+        cache.take(b);
+    }
+    uint64_t oldestUse() const override { return bytes ? use : UINT64_MAX; }
+    size_t dropOldest(uint64_t keepFrom) override { return dropAll(keepFrom); }
+    size_t dropAll(uint64_t keepFrom) override {
+        if (!bytes || use >= keepFrom) return 0;
+        size_t b = bytes;
+        bytes = 0;
+        render::ArtCache::instance().release(b);
+        return b;
+    }
+};
+
+// Room for a new raster is made before its pixels are: what no longer shows goes first, so the
+// old and the new never take memory together; what the frame being drawn uses stays.
+TEST_F(RenderSvg, RoomIsMadeBeforeTheNewPixelsAreTaken) {
+    render::ArtCache& cache = render::ArtCache::instance();
+    frame();
+    size_t before = cache.budget();
+    auto gone = std::make_shared<HeldPart>(), current = std::make_shared<HeldPart>();
+    cache.enlist(gone);
+    cache.enlist(current);
+    gone->hold(512 << 10);
+    cache.setBudget(cache.bytes() + (64 << 10));
+    cache.beginFrame();
+    current->hold(32 << 10);
+    cairo_surface_t* s = cache.newSurface(256, 256);  // 256 KB: more than is left
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(gone->bytes, 0u);
+    EXPECT_EQ(current->bytes, size_t(32) << 10);
+    cairo_surface_destroy(s);
+    cache.release(current->bytes);
+    current->bytes = 0;
+    cache.setBudget(before);
+}
+
+// Art shown at a new scale keeps its old raster while the two may still be drawn together;
+// once the old one has not been used for a second and room is short, it goes before anything
+// the screen shows, and the art still draws right.
+TEST_F(RenderSvg, ARasterTheArtHasLeftGoesWhenRoomIsShort) {
+    render::ArtCache& cache = render::ArtCache::instance();
+    size_t before = cache.budget();
+    struct Case {
+        double after;  // seconds between the frame at the new scale and the one that needs room
+        bool oldRasterGoes;
+    };
+    for (Case c : {Case{0.25, false}, Case{1.5, true}}) {
+        SCOPED_TRACE(c.after);
+        auto grown = std::make_shared<Shape>(solidArt("#ff0000", {0, 0, 200, 200}));
+        stage().addChild(grown);
+        frame();  // a raster at scale 1: 160 KB
+        grown->setScale(1.5);
+        frame();  // and one at 1.5
+        rt.advance(c.after);
+        frame();
+        size_t held = cache.bytes();
+        cache.setBudget(held);
+        auto other = std::make_shared<Shape>(solidArt("#0000ff", {0, 0, 100, 100}));
+        other->setX(400);
+        stage().addChild(other);
+        frame();  // 40 KB more
+        EXPECT_EQ(cache.bytes() < held, c.oldRasterGoes);
+        EXPECT_TRUE(colourNear(px(290, 290), 0xFFFF0000));
+        EXPECT_TRUE(colourNear(px(450, 50), 0xFF0000FF));
+        stage().removeChild(grown.get());
+        stage().removeChild(other.get());
+        cache.setBudget(before);
+    }
+}
+
 std::shared_ptr<VectorArt> artOf(const std::string& svg, Rectangle at) {
     auto art = std::make_shared<VectorArt>();
     art->source = "test art";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/Log.h"
 
 namespace vimo::render {
@@ -17,6 +18,25 @@ ArtCache& ArtCache::instance() {
 void ArtCache::enlist(const std::shared_ptr<Entry>& e) {
     std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
     entries_.push_back(e);
+}
+
+namespace {
+// Shown art's parts unused this long beside a newer one were made for a scale or a place it
+// has left; a second is long past any two frames that draw them both.
+constexpr double kSupersededAfter = 1.0;
+} // namespace
+
+void ArtCache::beginFrame() {
+    frameStart_ = clock_ + 1;
+    double now = clock().now();
+    if (!recentFrames_.empty() && now < recentFrames_.back().time) recentFrames_.clear();  // a new run
+    recentFrames_.push_back({now, frameStart_});
+    while (recentFrames_.size() > 1 && recentFrames_[1].time <= now - kSupersededAfter) recentFrames_.pop_front();
+}
+
+uint64_t ArtCache::secondOld() const {
+    if (recentFrames_.empty() || recentFrames_.front().time > clock().now() - kSupersededAfter) return 0;
+    return recentFrames_.front().use;
 }
 
 void ArtCache::take(size_t bytes) {
@@ -46,28 +66,37 @@ void ArtCache::clearShownMarker(const void* owner) {
     marker_ = nullptr;
 }
 
-void ArtCache::trim() {
+void ArtCache::trim(size_t incoming) {
     std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
     if (marker_) {
         // The stage tells what shows (what this frame drew elsewhere stays anyway).
         ++sweep_;
         marker_();
     }
-    // First what is not shown, then, past three times the budget, what is.
-    for (bool shown : {false, true}) {
-        size_t limit = shown ? 3 * budget_ : budget_;
-        while (bytes_ > limit) {
+    // Lets the least recently used part that `use` answers for go until the bytes fit `limit`,
+    // none used from `keepFrom` on.
+    auto dropUntil = [&](size_t limit, uint64_t keepFrom, auto use, auto drop) {
+        while (bytes_ + incoming > limit) {
             std::shared_ptr<Entry> oldest;
-            uint64_t use = UINT64_MAX;
+            uint64_t first = UINT64_MAX;
             for (const auto& w : entries_) {
                 auto e = w.lock();
-                if (!e || (e->shownMark == sweep_) != shown) continue;
-                uint64_t u = e->oldestUse();
-                if (u < use) use = u, oldest = std::move(e);
+                if (!e) continue;
+                uint64_t u = use(*e);
+                if (u < first) first = u, oldest = std::move(e);
             }
-            if (!oldest || use >= frameStart_ || oldest->dropOldest(frameStart_) == 0) break;
+            if (!oldest || first >= keepFrom || drop(*oldest) == 0) return;
         }
-    }
+    };
+    auto shown = [this](const Entry& e) { return e.shownMark == sweep_; };
+    auto oldestPart = [this](Entry& e) { return e.dropOldest(frameStart_); };
+    dropUntil(budget_, frameStart_, [&](const Entry& e) { return shown(e) ? UINT64_MAX : e.oldestUse(); },
+              oldestPart);
+    uint64_t old = std::min(frameStart_, secondOld());
+    dropUntil(budget_, old, [&](const Entry& e) { return shown(e) ? e.oldestSupersededUse() : UINT64_MAX; },
+              [old](Entry& e) { return e.dropSuperseded(old); });
+    dropUntil(3 * budget_, frameStart_, [&](const Entry& e) { return shown(e) ? e.oldestUse() : UINT64_MAX; },
+              oldestPart);
 }
 
 namespace {
@@ -92,6 +121,12 @@ cairo_surface_t* ArtCache::newSurface(int width, int height) {
     // heap would keep them), and clear without being written.
     constexpr size_t kOwnPagesFrom = size_t(64) << 10;
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    // Room is made before the pixels are: art that left the stage goes before its successor
+    // comes, so the two never take memory at the same time.
+    if (stride > 0 && height > 0) {
+        size_t incoming = size_t(stride) * size_t(height);
+        if (bytes_ + incoming > budget_) trim(incoming);
+    }
     cairo_surface_t* s = nullptr;
     if (stride > 0 && height > 0 && size_t(stride) * size_t(height) >= kOwnPagesFrom) {
         size_t bytes = size_t(stride) * size_t(height);

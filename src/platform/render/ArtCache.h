@@ -1,7 +1,8 @@
 #pragma once
 // One budget of bytes for everything the renderer keeps of the art between frames: rasters
 // and parsed documents. When a new one would exceed it, what was used least recently goes,
-// never what the frame being drawn uses, and art that is not shown goes before art that is:
+// never what the frame being drawn uses. Art that is not shown goes first, then the parts that
+// shown art has not used for a second (on the run's clock) beside a newer one, then art shown:
 // art on the stage that a partial frame does not draw still shows. Art shown may hold up to
 // three times the budget. The renderer sizes the budget by its screen and, now and then, sweeps
 // away what has left the stage.
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +29,14 @@ public:
         virtual size_t dropOldest(uint64_t keepFrom) = 0;
         // Drops every part last used before `keepFrom`; answers the bytes freed.
         virtual size_t dropAll(uint64_t keepFrom) = 0;
+        // The oldest use among its parts other than the most recently used one: made for a
+        // scale or a place it has left (UINT64_MAX: none).
+        virtual uint64_t oldestSupersededUse() const { return UINT64_MAX; }
+        // Drops that part if it was last used before `keepFrom`; answers the bytes freed.
+        virtual size_t dropSuperseded(uint64_t keepFrom) {
+            (void)keepFrom;
+            return 0;
+        }
         // Set by a sweep to the sweep's mark when something on the stage shows it.
         uint64_t shownMark = 0;
     };
@@ -37,7 +47,7 @@ public:
     // A use stamp; later uses get larger ones.
     uint64_t tick() { return ++clock_; }
     // From now on, what is used belongs to the frame being drawn and stays.
-    void beginFrame() { frameStart_ = clock_ + 1; }
+    void beginFrame();
 
     // Bytes kept and given back; taking may let older parts go.
     void take(size_t bytes);
@@ -59,12 +69,20 @@ public:
     cairo_surface_t* newSurface(int width, int height);
 
 private:
-    void trim();
+    // Lets art go until `incoming` more bytes fit.
+    void trim(size_t incoming = 0);
+    // Uses before this stamp are a second old or more (0: none are yet).
+    uint64_t secondOld() const;
     std::vector<std::weak_ptr<Entry>> entries_;
     size_t bytes_ = 0;
     size_t budget_ = size_t(48) << 20;
     uint64_t clock_ = 0;
     uint64_t frameStart_ = 0;
+    struct FrameStart {
+        double time;
+        uint64_t use;
+    };
+    std::deque<FrameStart> recentFrames_;  // begun within the last second, and the one before
     uint64_t sweep_ = 0;
     const void* markerOwner_ = nullptr;
     std::function<void()> marker_;

@@ -38,7 +38,7 @@ namespace {
 
 constexpr size_t kRastersPerArt = 8;
 constexpr double kMaxRasterSide = 4096;
-constexpr int kWindowMargin = 64;  // device pixels kept around the part that can be seen
+constexpr int kWindowMargin = 16;  // device pixels kept around the part that can be seen
 
 // Part of the art's whole raster at one scale, in its pixels.
 struct PixelBox {
@@ -139,6 +139,16 @@ struct SvgCache final : ArtCache::Entry {
             if (rasters[i]->lastUse < keepFrom) freed += dropRaster(rasters.begin() + long(i));
         if (parsed() && parsedUse < keepFrom) freed += dropParsed();
         return freed;
+    }
+    // With more than one raster, the oldest is never the newest.
+    uint64_t oldestSupersededUse() const override {
+        uint64_t oldest = UINT64_MAX;
+        for (const auto& r : rasters) oldest = std::min(oldest, r->lastUse);
+        return rasters.size() > 1 ? oldest : UINT64_MAX;
+    }
+    size_t dropSuperseded(uint64_t keepFrom) override {
+        auto it = oldestRaster();
+        return rasters.size() > 1 && (*it)->lastUse < keepFrom ? dropRaster(it) : 0;
     }
     // The least recently used raster, or the document (parsed again when a raster is needed).
     size_t dropOldest(uint64_t keepFrom) override {
@@ -420,7 +430,7 @@ PixelBox seenPart(cairo_t* cr, const Matrix& rest, const PixelBox& whole, double
 
 // `b` grown to a coarse grid, so the window of art that holds still depends only on where it is.
 PixelBox snapped(const PixelBox& b, const PixelBox& whole) {
-    constexpr int kGrid = 64;
+    constexpr int kGrid = 16;
     auto down = [](int v) { return v >= 0 ? v / kGrid * kGrid : -((-v + kGrid - 1) / kGrid * kGrid); };
     auto up = [&](int v) { return -down(-v); };
     return {std::max(whole.x0, down(b.x0)), std::max(whole.y0, down(b.y0)), std::min(whole.x1, up(b.x1)),
@@ -463,6 +473,12 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
     }
 
     Matrix m = currentMatrix(cr);
+    // Drawn once into a bitmap (a photo of the screen): a raster at that scale would only be
+    // made, used once and kept. librsvg refuses mirrored matrices; those take a raster.
+    if (!paint.pass && m.a * m.d - m.b * m.c > 0) {
+        drawDirect(cr, c, art, paint);
+        return;
+    }
     double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
     bool fast = paint.moving && paint.pass && paint.pass->allowApproximate;
     if (!(sx > 1e-6 && sy > 1e-6 && fits(art, sx, sy))) {
