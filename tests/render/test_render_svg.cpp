@@ -270,6 +270,17 @@ TEST_F(RenderSvg, RoomIsMadeBeforeTheNewPixelsAreTaken) {
     cache.setBudget(before);
 }
 
+// A filled square that takes a raster (a lone flat rectangle would be filled directly).
+std::shared_ptr<VectorArt> rasterisedSquare(const std::string& fill, int size) {
+    auto art = std::make_shared<VectorArt>();
+    art->source = "test art " + fill;
+    art->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(size) + "' height='" +
+               std::to_string(size) + "'><g><rect width='" + std::to_string(size) + "' height='" +
+               std::to_string(size) + "' fill='" + fill + "'/></g></svg>";
+    art->bounds = {0, 0, double(size), double(size)};
+    return art;
+}
+
 // Art shown at a new scale keeps its old raster while the two may still be drawn together;
 // once the old one has not been used for a second and room is short, it goes before anything
 // the screen shows, and the art still draws right.
@@ -282,7 +293,7 @@ TEST_F(RenderSvg, ARasterTheArtHasLeftGoesWhenRoomIsShort) {
     };
     for (Case c : {Case{0.25, false}, Case{1.5, true}}) {
         SCOPED_TRACE(c.after);
-        auto grown = std::make_shared<Shape>(solidArt("#ff0000", {0, 0, 200, 200}));
+        auto grown = std::make_shared<Shape>(rasterisedSquare("#ff0000", 200));
         stage().addChild(grown);
         frame();  // a raster at scale 1: 160 KB
         grown->setScale(1.5);
@@ -291,7 +302,7 @@ TEST_F(RenderSvg, ARasterTheArtHasLeftGoesWhenRoomIsShort) {
         frame();
         size_t held = cache.bytes();
         cache.setBudget(held);
-        auto other = std::make_shared<Shape>(solidArt("#0000ff", {0, 0, 100, 100}));
+        auto other = std::make_shared<Shape>(rasterisedSquare("#0000ff", 100));
         other->setX(400);
         stage().addChild(other);
         frame();  // 40 KB more
