@@ -50,38 +50,6 @@ struct MotionRaster {
     }
 };
 
-// One surface to draw moving art into before its pixels are trimmed and kept; grown as needed.
-class Scratch {
-public:
-    ~Scratch() {
-        if (surface_) cairo_surface_destroy(surface_);
-    }
-    // A surface of at least `w` x `h`, clear in that part; null when cairo refuses one.
-    cairo_surface_t* take(int w, int h) {
-        if (!surface_ || cairo_image_surface_get_width(surface_) < w || cairo_image_surface_get_height(surface_) < h) {
-            int nw = std::max(w, surface_ ? cairo_image_surface_get_width(surface_) : 0);
-            int nh = std::max(h, surface_ ? cairo_image_surface_get_height(surface_) : 0);
-            if (surface_) cairo_surface_destroy(surface_);
-            surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, nw, nh);
-            if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-                cairo_surface_destroy(surface_);
-                surface_ = nullptr;
-                return nullptr;
-            }
-            return surface_;  // new surfaces are clear
-        }
-        cairo_surface_flush(surface_);
-        unsigned char* data = cairo_image_surface_get_data(surface_);
-        int stride = cairo_image_surface_get_stride(surface_);
-        for (int y = 0; y < h; ++y) std::memset(data + size_t(y) * stride, 0, size_t(w) * 4);
-        cairo_surface_mark_dirty(surface_);
-        return surface_;
-    }
-
-private:
-    cairo_surface_t* surface_ = nullptr;
-};
-
 // The smallest box of `s`'s first `w` x `h` pixels that holds every pixel that is not clear.
 bool inkOf(cairo_surface_t* s, int w, int h, int& left, int& top, int& right, int& bottom) {
     const unsigned char* data = cairo_image_surface_get_data(s);
@@ -111,9 +79,12 @@ bool remake(MotionRaster& kept, const VectorArt& art, const Matrix& lin, const I
     if (box.isEmpty() || box.width > kMaxSide || box.height > kMaxSide) return false;
     int ox = int(std::floor(box.x)) - kPad, oy = int(std::floor(box.y)) - kPad;
     int w = int(std::ceil(box.right())) + kPad - ox, h = int(std::ceil(box.bottom())) + kPad - oy;
-    static thread_local Scratch scratch;
-    cairo_surface_t* s = scratch.take(w, h);
-    if (!s) return false;
+    // Drawn into a clear surface of its own first, then trimmed to its pixels.
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return false;
+    }
     // Drawn the way moving art is drawn, whole, at full alpha: the copy brings the alpha.
     Pass aside;
     aside.allowApproximate = true;
@@ -122,8 +93,6 @@ bool remake(MotionRaster& kept, const VectorArt& art, const Matrix& lin, const I
     inner.moving = true;
     inner.pass = &aside;
     cairo_t* cr = cairo_create(s);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_clip(cr);
     setMatrix(cr, Matrix{lin.a, lin.b, lin.c, lin.d, double(-ox), double(-oy)});
     drawVectorArt(cr, art, inner);
     cairo_destroy(cr);
@@ -138,6 +107,7 @@ bool remake(MotionRaster& kept, const VectorArt& art, const Matrix& lin, const I
         cut = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r - l + kSlack, b - t + kSlack);
         if (cairo_surface_status(cut) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(cut);
+            cairo_surface_destroy(s);
             return false;
         }
         kept.setSurface(cut);
@@ -149,6 +119,7 @@ bool remake(MotionRaster& kept, const VectorArt& art, const Matrix& lin, const I
     cairo_fill(cc);
     cairo_destroy(cc);
     cairo_surface_flush(cut);
+    cairo_surface_destroy(s);
     kept.art = &art;
     kept.a = lin.a, kept.b = lin.b, kept.c = lin.c, kept.d = lin.d;
     kept.tint = paint.color;
