@@ -22,6 +22,7 @@ struct DrawnRecord {
         Self = 1,         // place, look or visibility changed: its whole subtree is redrawn
         Content = 2,      // what it draws itself changed
         ChildMarked = 4,  // some descendant carries a mark
+        Restacked = 8,    // drawn at another place among its siblings than before
     };
     Rectangle box;       // device pixels its subtree covered in the last frame (empty: none)
     Rectangle own;       // device pixels of its own drawing in the last frame
@@ -31,6 +32,12 @@ struct DrawnRecord {
     // Its own drawing comes out different where a clip cuts it (resampled pixels, antialiased
     // curves and slants): a partial frame redraws it whole.
     bool wholeOnly = false;
+    Matrix device;          // its transform to the device in the last frame, when `placed`
+    bool placed = false;
+    // It changed its size or turn by less than half a device pixel since the frame before: while
+    // it moves slowly like that it is drawn from kept device pixels (render/MotionDraw.cpp).
+    bool creeping = false;
+    std::shared_ptr<void> motion;
 };
 
 // Per run, in the RunContext.

@@ -130,7 +130,7 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index) {
     DisplayObjectPtr c = children_[cur];
     children_.erase(children_.begin() + cur);
     children_.insert(children_.begin() + index, c);
-    c->reportChange(DrawnRecord::Self, false);
+    c->reportChange(uint8_t(DrawnRecord::Self | DrawnRecord::Restacked), false);
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* obj) const {

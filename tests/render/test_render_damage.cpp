@@ -284,6 +284,139 @@ TEST_F(RenderDamage, EveryKindOfChangeLeavesThePictureOfAWholeRedraw) {
     }
 }
 
+// Art that is not one flat rectangle: it is rasterised and resampled.
+std::shared_ptr<VectorArt> roundArt(const std::string& fill, Rectangle at) {
+    auto art = std::make_shared<VectorArt>();
+    art->source = "test round art " + fill;
+    std::string w = std::to_string(int(at.width)), h = std::to_string(int(at.height));
+    art->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + w + "' height='" + h + "' viewBox='0 0 " + w +
+               " " + h + "'><defs><radialGradient id='g'><stop offset='0' stop-color='#ffffff'/><stop offset='1' "
+               "stop-color='" + fill + "'/></radialGradient></defs><ellipse cx='" + std::to_string(at.width / 2) +
+               "' cy='" + std::to_string(at.height / 2) + "' rx='" + std::to_string(at.width / 2 - 4) + "' ry='" +
+               std::to_string(at.height / 2 - 4) + "' fill='url(#g)' stroke='#202020' stroke-width='3'/></svg>";
+    art->bounds = at;
+    return art;
+}
+
+// A figure that keeps moving slowly over a still scene: frames are drawn over a kept picture
+// of what lies below it and from kept pixels of the figure. Every change below it, of it and
+// of its ancestors must still show, frame after frame, as in a whole redraw.
+TEST_F(RenderDamage, ChangesBelowAndOfASlowlyMovingFigureShowOnEveryFrame) {
+    auto screen = std::make_shared<Sprite>();
+    stage().addChild(screen);
+    screen->addChild(std::make_shared<Shape>(solidArt("#203060", {0, 0, 768, 1024})));
+    auto below = std::make_shared<Sprite>();
+    screen->addChild(below);
+    auto plate = box(0xC04080, 150, 250, 400, 300);
+    below->addChild(plate);
+    auto field = std::make_shared<TextField>();
+    field->setX(200);
+    field->setY(300);
+    field->setWidth(300);
+    field->setHeight(60);
+    field->setText("Richtig?");
+    below->addChild(field);
+    auto pixels = std::make_shared<BitmapData>(8, 8, true, 0xFF40C080);
+    auto photo = std::make_shared<Bitmap>(pixels, "auto", true);
+    photo->setX(420.5);
+    photo->setY(420);
+    photo->setScale(9.5);
+    below->addChild(photo);
+    auto ring = std::make_shared<Shape>(roundArt("#e0a020", {-60, -60, 120, 120}));
+    ring->setX(260);
+    ring->setY(480);
+    ring->setRotation(10);
+    below->addChild(ring);
+    auto patch = box(0xF0F0F0, 480, 230, 50, 50);  // by a corner of the figure's box
+    screen->addChild(patch);
+    auto holder = std::make_shared<Sprite>();
+    holder->setX(384);
+    holder->setY(520);
+    screen->addChild(holder);
+    auto figure = std::make_shared<Sprite>();
+    holder->addChild(figure);
+    auto body = std::make_shared<Shape>(roundArt("#8040c0", {-150, -300, 300, 300}));
+    figure->addChild(body);
+    auto eyes = std::make_shared<Shape>(roundArt("#ffffff", {-150, -300, 300, 300}));
+    eyes->setScale(0.3);
+    figure->addChild(eyes);
+    auto above = box(0x20C0C0, 500, 600, 120, 80);
+    screen->addChild(above);
+    Renderer reference(stage(), Renderer::Role::Reference);
+
+    int step = 0;
+    auto breathe = [&] {
+        ++step;
+        body->setScaleY(1 + 0.0004 * step);
+        eyes->setY(-0.05 * step);
+    };
+    auto framesMatch = [&](const char* what, int count) {
+        for (int f = 0; f < count; ++f) {
+            breathe();
+            renderer.renderIfChanged();
+            reference.render();
+            Difference d = differenceOf(renderer.surface(), reference.surface());
+            ASSERT_EQ(d.count, 0) << what << ", frame " << f << ", first at (" << d.x << ", " << d.y
+                                  << "), last damage " << rectsText(renderer.lastDamage());
+        }
+    };
+    framesMatch("settling", 8);
+    ASSERT_TRUE(renderer.keepsBackdrop());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a tint below", [&] { plate->setColorTransform(ColorTransform::tint(0xFFFFFF, 0.5)); }},
+        {"the tint gone", [&] { plate->setColorTransform(ColorTransform{}); }},
+        {"faded below", [&] { below->setAlpha(0.5); }},
+        {"fully transparent below", [&] { below->setAlpha(0); }},
+        {"back below", [&] { below->setAlpha(1); }},
+        {"hidden below", [&] { ring->setVisible(false); }},
+        {"shown below", [&] { ring->setVisible(true); }},
+        {"turned below", [&] { ring->setRotation(33); }},
+        {"a text below", [&] { field->setText("Falsch, leider"); }},
+        {"pixels below", [&] { pixels->fillRect(2, 2, 4, 4, 0xFFFF0000); }},
+        {"a child added below", [&] { below->addChild(box(0xFFFF00, 300, 350, 200, 200)); }},
+        {"a child removed below", [&] { below->removeChildAt(below->numChildren() - 1); }},
+        {"a child of below lifted over the figure", [&] { screen->addChildAt(below->removeChild(plate.get()), 4); }},
+        {"and put back below", [&] { below->addChildAt(screen->removeChild(plate.get()), 0); }},
+        {"restacked below", [&] { below->setChildIndex(plate.get(), below->numChildren() - 1); }},
+        {"the layer below lifted over the figure", [&] { screen->setChildIndex(below.get(), 4); }},
+        {"and moved there", [&] { below->setX(-60); }},
+        {"and lowered again", [&] { screen->setChildIndex(below.get(), 1); }},
+        {"and moved back", [&] { below->setX(0); }},
+        {"a patch below lifted over the figure", [&] { screen->setChildIndex(patch.get(), 4); }},
+        {"and moved away there", [&] { patch->setX(650); }},
+        {"and lowered again", [&] { screen->setChildIndex(patch.get(), 2); }},
+        {"and moved back", [&] { patch->setX(480); }},
+        {"the figure's holder moved", [&] { holder->setX(380); }},
+        {"the figure tinted", [&] { figure->setColorTransform(ColorTransform::tint(0xFF0000, 0.3)); }},
+        {"the figure faded", [&] { figure->setAlpha(0.6); }},
+        {"the figure back", [&] { figure->setAlpha(1); figure->setColorTransform(ColorTransform{}); }},
+        {"something above moved", [&] { above->setX(470); }},
+        {"the figure removed", [&] { holder->removeChild(figure.get()); }},
+        {"the figure back in", [&] { holder->addChild(figure); }},
+        {"the screen left", [&] { stage().removeChild(screen.get()); }},
+        {"the screen back", [&] { stage().addChild(screen); }},
+        {"the stage resized", [&] { stage().setScreenSize(640, 1136); }},
+    };
+    int kept = 0;
+    for (const Case& k : cases) {
+        k.change();
+        framesMatch(k.what, 6);
+        if (HasFatalFailure()) return;
+        kept += renderer.keepsBackdrop();
+    }
+    // Most changes leave the picture below cut off and kept again after a few frames.
+    EXPECT_GT(kept, int(cases.size()) / 2);
+    // When the figure holds still, it is drawn exactly.
+    renderer.renderIfChanged();
+    reference.render();
+    EXPECT_EQ(differenceOf(renderer.surface(), reference.surface()).count, 0);
+}
+
 // The moving things of a scene drawn frame by frame, a few at a time, at random.
 TEST_F(RenderDamage, RandomMovesOfNestedObjectsMatchAWholeRedrawOnEveryFrame) {
     for (uint32_t seed : {7u, 8u, 9u}) {

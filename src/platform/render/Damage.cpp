@@ -108,6 +108,17 @@ bool cutSensitive(const DisplayObject& o, const Matrix& m) {
     return g && !g->empty() && (!upright || !uprightBoxes(*g));
 }
 
+// Whether `o`'s art changes its size or turn by less than half a device pixel at its far edge
+// from `before` to `now` (a move alone does not count).
+bool creeps(const DisplayObject& o, const Matrix& before, const Matrix& now) {
+    auto* sh = dynamic_cast<const Shape*>(&o);
+    if (!sh || !sh->art()) return false;
+    double extent = std::max(sh->art()->bounds.width, sh->art()->bounds.height);
+    double change = std::max(std::max(std::fabs(now.a - before.a), std::fabs(now.b - before.b)),
+                             std::max(std::fabs(now.c - before.c), std::fabs(now.d - before.d)));
+    return change * extent < 0.5;
+}
+
 Rectangle clipBoxOf(const DisplayObject& o, const Matrix& m) {
     const Rectangle& c = o.clipRect();
     Extent e;
@@ -129,8 +140,13 @@ public:
         r.flags = 0;
         r.box = r.own = {};
         r.grouped = r.wholeOnly = false;
+        bool placed = r.placed;
+        r.placed = r.creeping = false;
         if (!o.drawsItself() || !usableMatrix(o.localMatrix())) return;
         Matrix m = parent.concat(o.localMatrix());
+        r.creeping = placed && creeps(o, r.device, m);
+        r.device = m;
+        r.placed = true;
         double a = std::min(1.0, alpha * o.alpha());
         r.own = deviceBox(m, localInk(o));
         r.wholeOnly = cutSensitive(o, m);
@@ -145,28 +161,51 @@ public:
         r.grouped = drawsAsGroup(o, a);
     }
 
-    // Follows the marks down from `o`, damaging what changed and updating the records.
-    void visit(const DisplayObject& o, const Matrix& parent, double alpha) {
+    // Follows the marks down from `o`, damaging what changed and updating the records. `side`
+    // says where `o` is drawn against the cut (-1 before it, +1 from it on) and `onPath` its
+    // place on the cut's path (-1: not on it).
+    void visit(const DisplayObject& o, const Matrix& parent, double alpha, int side = 1, int onPath = -1) {
         DrawnRecord& r = o.drawnRecord();
         if (!r.flags) return;
+        bool restacked = r.flags & DrawnRecord::Restacked;
         if ((r.flags & DrawnRecord::Self) || !o.drawsItself() || !usableMatrix(o.localMatrix())) {
-            out_.push_back(r.box);
+            if (onPath >= 0) split_->broken = true;
+            damage(o, r.box, side, restacked);
             refresh(o, parent, alpha);
-            out_.push_back(r.box);
+            damage(o, r.box, side, restacked);
             return;
         }
         Matrix m = parent.concat(o.localMatrix());
         double a = std::min(1.0, alpha * o.alpha());
         if (r.flags & DrawnRecord::Content) {
-            out_.push_back(r.own);
+            // Its own drawing comes before its children.
+            int ownSide = onPath >= 0 ? -1 : side;
+            damage(o, r.own, ownSide, false);
             r.own = deviceBox(m, localInk(o));
             r.wholeOnly = cutSensitive(o, m);
-            out_.push_back(r.own);
+            damage(o, r.own, ownSide, false);
         }
         Rectangle box = r.own;
         if (auto* c = o.asContainer()) {
+            const DisplayObject* next = nullptr;
+            bool nextIsCut = false;
+            if (onPath >= 0) {
+                const auto& path = *split_->path;
+                next = path[size_t(onPath) + 1];
+                nextIsCut = size_t(onPath) + 2 == path.size();
+                if (c->getChildIndex(next) < 0) split_->broken = true;
+            }
+            int childSide = onPath >= 0 ? -1 : side;
             for (const auto& child : c->children()) {
-                if (r.flags & DrawnRecord::ChildMarked) visit(*child, m, a);
+                bool isNext = child.get() == next;
+                if (isNext) childSide = 1;
+                if (r.flags & DrawnRecord::ChildMarked) {
+                    if (isNext && !nextIsCut) {
+                        visit(*child, m, a, 1, onPath + 1);
+                    } else {
+                        visit(*child, m, a, childSide);
+                    }
+                }
                 box = box.unite(child->drawnRecord().box);
             }
         }
@@ -176,19 +215,32 @@ public:
         // changed, as its resampled parts are then read at another offset.
         bool grouped = drawsAsGroup(o, a);
         if (grouped != r.grouped || (grouped && !sameBox(box, r.box))) {
-            out_.push_back(r.box);
-            out_.push_back(box);
+            if (onPath >= 0) split_->broken = true;
+            damage(o, r.box, side, false);
+            damage(o, box, side, false);
         }
         r.grouped = grouped;
         r.box = box;
         r.flags = 0;
     }
 
+    void setSplit(SplitDamage* s) { split_ = s ? s : &none_; }
+
 private:
     Rectangle clipped(const DisplayObject& o, const Matrix& m, const Rectangle& box) {
         return o.hasClipRect() ? box.intersect(clipBoxOf(o, m)) : box;
     }
+    // A change of `o` damages `box`; what is drawn before the cut, or was before it was
+    // restacked, damages the picture before the cut too.
+    void damage(const DisplayObject& o, const Rectangle& box, int side, bool restacked) {
+        out_.push_back(box);
+        if (split_->path && (side < 0 || restacked)) split_->before.push_back(box);
+        if (!split_->firstLarge && box.width * box.height >= split_->largeArea && !box.isEmpty()) split_->firstLarge = &o;
+    }
+
     std::vector<Rectangle>& out_;
+    SplitDamage none_;
+    SplitDamage* split_ = &none_;
 };
 
 PixelRect toPixels(const Rectangle& r, int width, int height) {
@@ -272,16 +324,23 @@ std::vector<PixelRect> redrawAreas(const Stage& stage, uint64_t moving, const st
     return {{0, 0, width, height}};
 }
 
-std::vector<Rectangle> collectDamage(const Stage& stage, double scale, DisplayDamage& reports, bool everything) {
+std::vector<Rectangle> collectDamage(const Stage& stage, double scale, DisplayDamage& reports, bool everything,
+                                     SplitDamage* split) {
     std::vector<Rectangle> out;
     Matrix device{scale, 0, 0, scale, 0, 0};
     Collector c(out);
+    c.setSplit(split);
     if (everything) {
         c.refresh(stage, device, 1);
         out.clear();
+        if (split) split->broken = true;
     } else {
-        c.visit(stage, device, 1);
+        bool cut = split && split->path && split->path->size() >= 2 && split->path->front() == &stage;
+        if (split && split->path && !cut) split->broken = true;
+        c.visit(stage, device, 1, 1, cut ? 0 : -1);
         out.insert(out.end(), reports.boxes.begin(), reports.boxes.end());
+        // What left the stage may have been drawn before the cut.
+        if (split && split->path) split->before.insert(split->before.end(), reports.boxes.begin(), reports.boxes.end());
     }
     reports.boxes.clear();
     std::erase_if(out, [](const Rectangle& r) { return r.isEmpty(); });

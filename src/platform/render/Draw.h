@@ -13,6 +13,7 @@ class DisplayObject;
 class Graphics;
 class TextField;
 class Bitmap;
+class Shape;
 struct VectorArt;
 } // namespace vimo
 
@@ -28,6 +29,7 @@ struct Inherited {
     ColorTransform color;
     bool moving = false;
     Pass* pass = nullptr;
+    int pathDepth = -1;  // the object's place on the pass's cut path (-1: not on it)
 };
 
 // Draws `obj` under the context's current matrix with its own transform, clip, alpha and tint.
@@ -41,6 +43,10 @@ void drawGraphics(cairo_t* cr, const Graphics& g, const Inherited& paint);
 void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint);
 void drawText(cairo_t* cr, const TextField& field, const Inherited& paint);
 void drawBitmap(cairo_t* cr, const Bitmap& bitmap, const Inherited& paint);
+
+// Draws moving art from device pixels kept for a rounded transform (answers false when it
+// cannot: then it is drawn the usual way). The pixels stay with the shape while it moves.
+bool drawMovingArt(cairo_t* cr, const Shape& shape, const Inherited& paint);
 
 // Colour of a fill or text after the tint, alpha included.
 struct Rgba {
@@ -65,6 +71,10 @@ struct Pass {
     std::vector<Rectangle> remade;        // device boxes of art whose raster was made in this pass
     // When set, subtrees whose recorded box (DrawnRecord) meets none of these are skipped.
     const std::vector<Rectangle>* cull = nullptr;
+    // When set (the stage, ancestors, then the object where the picture is cut), only what is
+    // drawn before that object is drawn, or only that object and what comes after it.
+    const std::vector<const DisplayObject*>* cut = nullptr;
+    bool beforeCut = false;
 };
 // Notes an approximate drawing of `local` (current user space) so it is redrawn exactly.
 void noteApproximated(cairo_t* cr, Pass& pass, const Rectangle& local);

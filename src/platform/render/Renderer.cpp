@@ -7,6 +7,7 @@
 #include "platform/RunContext.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "platform/DisplayObject.h"
 #include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
 
@@ -28,6 +29,7 @@ Renderer::Renderer(Stage& stage, Role role)
 }
 
 Renderer::~Renderer() {
+    dropBackdrop();
     render::ArtCache::instance().clearShownMarker(this);
     if (DisplayDamage* d = reports(); d && d->collector == this) d->collector = nullptr;
     if (surface_) cairo_surface_destroy(surface_);
@@ -48,6 +50,7 @@ int Renderer::height() const { return cairo_image_surface_get_height(surface_); 
 bool Renderer::fitSurface() {
     int w = std::max(1, stage_->screenWidth()), h = std::max(1, stage_->screenHeight());
     if (surface_ && width() == w && height() == h) return false;
+    dropBackdrop();
     if (surface_) cairo_surface_destroy(surface_);
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     // Opaque black until the first frame.
@@ -76,30 +79,107 @@ bool Renderer::renderIfChanged() {
     }
     double scale = stage_->screenScale();
     bool whole = needsWhole_ || resized || d->everything || scale != drawnScale_;
-    if (!whole && version == renderedVersion_ && refine_.empty() && d->boxes.empty()) return false;
-    std::vector<Rectangle> boxes = render::collectDamage(*stage_, scale, *d, whole);
+    if (!whole && version == renderedVersion_ && refine_.empty() && refineBefore_.empty() && d->boxes.empty())
+        return false;
+    if (backdrop_ && !backdropHolds()) dropBackdrop();
+    render::SplitDamage split;
+    split.path = backdrop_ ? &cutPath_ : nullptr;
+    split.largeArea = double(width()) * double(height()) / 64;
+    std::vector<Rectangle> boxes = render::collectDamage(*stage_, scale, *d, whole, &split);
     d->everything = false;
     renderedVersion_ = version;
-    std::vector<render::PixelRect> areas;
+    std::vector<render::PixelRect> areas, repairs;
     if (!whole) {
+        if (split.broken || !partial_) dropBackdrop();
         boxes.insert(boxes.end(), refine_.begin(), refine_.end());
+        boxes.insert(boxes.end(), refineBefore_.begin(), refineBefore_.end());
+        split.before.insert(split.before.end(), refineBefore_.begin(), refineBefore_.end());
         areas = render::redrawAreas(*stage_, d->generation, boxes, width(), height());
         refine_.clear();
+        refineBefore_.clear();
         if (areas.empty()) return false;  // the changes cannot be seen
-        if (!partial_) areas.clear();
+        if (!partial_) {
+            areas.clear();
+        } else if (backdrop_) {
+            if (!split.before.empty()) repairs = render::redrawAreas(*stage_, d->generation, split.before, width(), height());
+        } else {
+            // The same object first to change much for a few frames running: cut there.
+            const void* at = split.firstLarge;
+            candidateFrames_ = at && at == candidate_ ? candidateFrames_ + 1 : 0;
+            candidate_ = at;
+            constexpr int kSteadyFrames = 3;
+            if (at && candidateFrames_ >= kSteadyFrames) repairs = cutAt(*split.firstLarge, areas, split.largeArea);
+        }
+    } else {
+        dropBackdrop();
     }
     d->shownFast = !needsWhole_;
     needsWhole_ = false;
     drawnScale_ = scale;
     d->shownGeneration = d->generation++;
-    draw(areas, d->shownFast);
+    draw(areas, d->shownFast, repairs);
     return true;
+}
+
+bool Renderer::backdropHolds() const {
+    if (!backdrop_ || cutPath_.empty() || cutPath_.front() != stage_) return false;
+    for (size_t i = 0; i < cutPath_.size(); ++i) {
+        if (cutLife_[i].expired()) return false;
+        if (i > 0 && cutPath_[i]->parent() != cutPath_[i - 1]) return false;
+    }
+    return true;
+}
+
+void Renderer::dropBackdrop() {
+    if (backdrop_) cairo_surface_destroy(backdrop_);
+    backdrop_ = nullptr;
+    cutPath_.clear();
+    cutLife_.clear();
+    // What the backdrop held approximately shows on the screen: it is still drawn exactly.
+    refine_.insert(refine_.end(), refineBefore_.begin(), refineBefore_.end());
+    refineBefore_.clear();
+    candidate_ = nullptr;
+    candidateFrames_ = 0;
+}
+
+std::vector<render::PixelRect> Renderer::cutAt(const DisplayObject& at, const std::vector<render::PixelRect>& areas,
+                                              double large) {
+    std::vector<const DisplayObject*> path;
+    for (const DisplayObject* o = &at; o; o = o->parent()) path.insert(path.begin(), o);
+    if (path.size() < 2 || path.front() != stage_) return {};
+    // A faded group draws its parts together: it cannot be cut.
+    for (size_t i = 0; i + 1 < path.size(); ++i)
+        if (path[i]->drawnRecord().grouped) return {};
+    // The region: where the frames change much, with a margin, holding whole what a cut would
+    // change. Small changes elsewhere are drawn the usual way.
+    constexpr int kMargin = 32;
+    std::vector<render::PixelRect> big;
+    for (const auto& a : areas)
+        if (double(a.area()) >= large) big.push_back(a);
+    if (big.empty()) big = areas;
+    render::PixelRect r = big.front();
+    for (const auto& a : big) {
+        int l = std::min(r.x, a.x), t = std::min(r.y, a.y);
+        r = {l, t, std::max(r.right(), a.right()) - l, std::max(r.bottom(), a.bottom()) - t};
+    }
+    Rectangle grown{double(r.x - kMargin), double(r.y - kMargin), double(r.width + 2 * kMargin),
+                    double(r.height + 2 * kMargin)};
+    std::vector<render::PixelRect> region =
+        render::redrawAreas(*stage_, rt_->context().damage.generation, {grown}, width(), height());
+    if (region.size() != 1) return {};
+    backdrop_ = render::ArtCache::instance().newSurface(width(), height());
+    if (!backdrop_) return {};
+    cutPath_ = std::move(path);
+    for (const DisplayObject* o : cutPath_) cutLife_.push_back(o->lifeWatch());
+    backdropRegion_ = region.front();
+    return region;
 }
 
 void Renderer::render() {
     DisplayDamage* d = reports();
     if (!d) return;
     bool resized = fitSurface();
+    dropBackdrop();
     renderedVersion_ = rt_->context().displayVersion;
     if (collects()) {
         double scale = stage_->screenScale();
@@ -111,11 +191,13 @@ void Renderer::render() {
         d->shownGeneration = d->generation++;
         d->shownFast = false;
         refine_.clear();
+        refineBefore_.clear();
     }
     draw({}, role_ == Role::Reference && d->shownFast);
 }
 
-void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximate) {
+void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximate,
+                    const std::vector<render::PixelRect>& repairs) {
     render::ArtCache::instance().beginFrame();
     render::Pass& pass = rt_->local<render::Pass>();
     ++pass.serial;
@@ -123,29 +205,64 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     pass.shownGeneration = rt_->context().damage.shownGeneration;
     pass.approximated.clear();
     pass.remade.clear();
-    cairo_t* cr = cairo_create(surface_);
+    pass.cut = nullptr;
     std::vector<render::PixelRect> whole{{0, 0, width(), height()}};
     // One pass per area, each clipped to its rectangle and skipping what lies outside it (only
     // the collecting renderer's records are up to date for that).
     std::vector<Rectangle> cull(1);
     pass.cull = !areas.empty() && collects() ? &cull : nullptr;
-    auto drawArea = [&](const render::PixelRect& a) {
+    double s = stage_->screenScale();
+    bool drawable = std::isfinite(s) && s > 0;
+    // Black, then the stage (or the part of it the pass asks for) over it.
+    auto paintArea = [&](cairo_t* cr, const render::PixelRect& a, cairo_surface_t* under) {
         cull[0] = a.toRectangle();
         cairo_save(cr);
         cairo_rectangle(cr, a.x, a.y, a.width, a.height);
         cairo_clip(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(cr, 0, 0, 0);
+        if (under) {
+            cairo_set_source_surface(cr, under, 0, 0);
+        } else {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+        }
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         render::Inherited root;
         root.pass = &pass;
-        double s = stage_->screenScale();
-        if (std::isfinite(s) && s > 0) {
+        root.pathDepth = pass.cut ? 0 : -1;
+        if (drawable) {
             cairo_scale(cr, s, s);
             render::drawObject(cr, *stage_, root);
         }
         cairo_restore(cr);
+    };
+    // What changed before the cut goes into the backdrop first.
+    if (backdrop_ && !repairs.empty() && pass.cull) {
+        pass.cut = &cutPath_;
+        pass.beforeCut = true;
+        cairo_t* bc = cairo_create(backdrop_);
+        for (const render::PixelRect& a : repairs) paintArea(bc, a, nullptr);
+        cairo_destroy(bc);
+        cairo_surface_flush(backdrop_);
+        pass.cut = nullptr;
+        Rectangle screen{0, 0, double(width()), double(height())};
+        for (const Rectangle& r : pass.approximated)
+            if (Rectangle on = render::padded(r).intersect(screen); !on.isEmpty()) refineBefore_.push_back(on);
+        pass.approximated.clear();
+        // Art given a new raster there would show the old one's pixels elsewhere in it.
+        if (!pass.remade.empty()) dropBackdrop();
+    }
+    cairo_t* cr = cairo_create(surface_);
+    auto drawArea = [&](const render::PixelRect& a) {
+        bool over = backdrop_ && pass.cull && a.x >= backdropRegion_.x && a.y >= backdropRegion_.y &&
+                    a.right() <= backdropRegion_.right() && a.bottom() <= backdropRegion_.bottom();
+        pass.cut = over ? &cutPath_ : nullptr;
+        pass.beforeCut = false;
+        size_t remade = pass.remade.size();
+        paintArea(cr, a, over ? backdrop_ : nullptr);
+        pass.cut = nullptr;
+        // Art before the cut given a new raster: the backdrop holds the old one's pixels.
+        if (!over && pass.remade.size() > remade) dropBackdrop();
     };
     std::vector<render::PixelRect> drawn = areas.empty() ? whole : areas;
     for (const render::PixelRect& a : drawn) drawArea(a);

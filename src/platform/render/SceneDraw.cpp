@@ -94,6 +94,12 @@ Inherited insideGroup(const Inherited& p) {
 
 void drawShape(cairo_t* cr, const Shape& s, const Inherited& p) {
     bool art = hasArt(s);
+    if (art && p.moving && s.drawnRecord().creeping && p.pass && p.pass->allowApproximate &&
+        s.graphics().empty()) {
+        if (drawMovingArt(cr, s, p)) return;
+    } else if (s.drawnRecord().motion) {
+        s.drawnRecord().motion.reset();  // it holds still: drawn exactly from now on
+    }
     auto items = [&](const Inherited& ip) {
         if (art) drawVectorArt(cr, *s.art(), ip);
         drawGraphics(cr, s.graphics(), ip);
@@ -107,7 +113,41 @@ void drawShape(cairo_t* cr, const Shape& s, const Inherited& p) {
     }
 }
 
+// A container on the path to the cut: its own drawing and the children before the path go
+// before the cut, the children after it from the cut on.
+void drawCutContainer(cairo_t* cr, const DisplayObjectContainer& c, const Inherited& p) {
+    const Pass& pass = *p.pass;
+    const auto& path = *pass.cut;
+    size_t depth = size_t(p.pathDepth);
+    const DisplayObject* next = depth + 1 < path.size() ? path[depth + 1] : nullptr;
+    bool nextIsCut = depth + 2 == path.size();
+    Inherited ip = p;
+    ip.pathDepth = -1;
+    if (pass.beforeCut)
+        if (const Graphics* g = spriteGraphics(c)) drawGraphics(cr, *g, ip);
+    bool passed = false;
+    for (const auto& child : c.children()) {
+        if (child.get() == next) {
+            passed = true;
+            if (nextIsCut) {
+                if (pass.beforeCut) return;
+                drawObject(cr, *child, ip);
+            } else {
+                Inherited on = ip;
+                on.pathDepth = p.pathDepth + 1;
+                drawObject(cr, *child, on);
+            }
+        } else if (passed != pass.beforeCut) {
+            drawObject(cr, *child, ip);
+        }
+    }
+}
+
 void drawContainer(cairo_t* cr, const DisplayObjectContainer& c, const Inherited& p) {
+    if (p.pathDepth >= 0 && p.pass && p.pass->cut) {
+        drawCutContainer(cr, c, p);
+        return;
+    }
     const Graphics* g = spriteGraphics(c);
     int parts = drawnParts(c);
     if (parts == 0) return;
