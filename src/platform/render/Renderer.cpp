@@ -9,6 +9,7 @@
 #include "platform/Stage.h"
 #include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
+#include "platform/render/PixelMemory.h"
 
 namespace vimo {
 
@@ -49,7 +50,7 @@ bool Renderer::fitSurface() {
     int w = std::max(1, stage_->screenWidth()), h = std::max(1, stage_->screenHeight());
     if (surface_ && width() == w && height() == h) return false;
     if (surface_) cairo_surface_destroy(surface_);
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    surface_ = render::newPixelSurface(w, h);
     // Opaque black until the first frame.
     cairo_t* cr = cairo_create(surface_);
     cairo_set_source_rgb(cr, 0, 0, 0);
