@@ -226,6 +226,8 @@ int App::saveFirstTitleFrame() {
     for (int i = 0; i < 2 * int(rt_.frameRate()) && !titleUncovered(); ++i) rt_.tick();
     if (!titleUncovered()) std::cerr << "vimo: the title did not show; saving what is there\n";
     renderer_->render();
+    // Nothing more is asked of the score store: it closes while the frame is written.
+    rt_.local<Extensions>().windDown();
     if (!savePpm(renderer_->surface(), opts_.titleFrame)) {
         std::cerr << "vimo: cannot write " << opts_.titleFrame << "\n";
         return 1;

@@ -1,4 +1,6 @@
 // vimo: the game on the desktop (window) or headless (scripts, screenshots).
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -6,6 +8,10 @@
 #include "app/App.h"
 
 int main(int argc, char** argv) {
+    // The helper threads (art read ahead, bands of large rasters, fonts, scores) share one heap
+    // besides the main one: a heap per thread is fresh pages to fault in, and start-up is where
+    // they all begin at once.
+    mallopt(M_ARENA_MAX, 2);
     vimo::Options options;
     std::string error;
     if (!vimo::parseOptions(argc, argv, options, error)) {

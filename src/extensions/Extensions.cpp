@@ -33,6 +33,10 @@ void Extensions::finish() {
     }
 }
 
+void Extensions::windDown() {
+    if (database_) database_->windDown();
+}
+
 int64_t Extensions::now() const {
     if (wallClock) return wallClock();
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())

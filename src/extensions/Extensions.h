@@ -53,6 +53,8 @@ public:
     // Ends the score store's thread and closes its file, and removes the run's folder: after
     // this nothing of the kits is left to write. Also done when the run ends.
     void finish();
+    // The score store starts closing in the background; finish() waits for it.
+    void windDown();
 
 private:
     std::unique_ptr<ScoreDatabase> database_;

@@ -18,6 +18,11 @@ ScoreDatabase::ScoreDatabase(Runtime& rt, std::string folder, int busyTimeoutMs,
 
 ScoreDatabase::~ScoreDatabase() {
     rt_.removeFrameHook(hook_);
+    windDown();
+    thread_.join();
+}
+
+void ScoreDatabase::windDown() {
     // Reports still queued are written before the thread ends, so a score made just before
     // quitting is not lost; a wait for another program's lock is still bounded by the busy
     // timeout. Their replies are not delivered: nobody is left to hear them.
@@ -26,7 +31,6 @@ ScoreDatabase::~ScoreDatabase() {
         stop_ = true;
     }
     cv_.notify_all();
-    thread_.join();
 }
 
 void ScoreDatabase::post(Work work) {
@@ -46,7 +50,12 @@ void ScoreDatabase::run() {
     std::unique_lock<std::mutex> lock(m_);
     while (true) {
         cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) return;  // stopping, and nothing left to write
+        if (queue_.empty()) {
+            // Stopping, and nothing left to write: closed here, where the store is used.
+            lock.unlock();
+            store_.close();
+            return;
+        }
         Job job = std::move(queue_.front());
         queue_.pop_front();
         working_ = true;

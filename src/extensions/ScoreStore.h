@@ -58,6 +58,8 @@ public:
     const std::string& error() const { return error_; }
     // Things worth a log line that happened on the way (a file moved aside); taken once.
     std::vector<std::string> takeNotes();
+    // Closes the file (writing out its journal); the next operation opens it again.
+    void close();
 
     // Stores every report, also those that repeat a score: the game reports its last or best
     // score again on every title.
@@ -81,7 +83,6 @@ private:
     Outcome openFile();
     Outcome setUp();
     int upgrade();
-    void close();
     bool moveAside(const std::string& why);
     Outcome classify(int rc) const;
     bool fail(int rc, const std::string& what);

@@ -108,18 +108,23 @@ TEST_F(LocalKitsTest, EveryAnswerComesOnALaterFrame) {
     EXPECT_EQ(ScoreStore(data).count("vimo_kids_highscore"), 1);
 }
 
-// Quitting right after a game over must not lose its score: work still queued is written.
+// Quitting right after a game over must not lose its score: work still queued is written,
+// also when the store was told to wind down first, and the file is closed with its journal.
 TEST_F(LocalKitsTest, ReportsQueuedAtQuitAreStillWritten) {
-    std::string folder = docs + "/quit";
-    {
-        ScoreDatabase db(rt, folder, 2000, false);
-        for (int i = 0; i < 20; ++i)
-            db.post([i](ScoreStore& s) {
-                s.report({"vimo_highscore", "p", "Player", i, 0, 1000 + i});
-                return ScoreDatabase::Reply();
-            });
+    for (bool windDownFirst : {false, true}) {
+        std::string folder = docs + (windDownFirst ? "/wound-down" : "/quit");
+        {
+            ScoreDatabase db(rt, folder, 2000, false);
+            for (int i = 0; i < 20; ++i)
+                db.post([i](ScoreStore& s) {
+                    s.report({"vimo_highscore", "p", "Player", i, 0, 1000 + i});
+                    return ScoreDatabase::Reply();
+                });
+            if (windDownFirst) db.windDown();
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder + "/" + ScoreStore::kFileName + "-wal")) << windDownFirst;
+        EXPECT_EQ(ScoreStore(folder).count("vimo_highscore"), 20) << windDownFirst;
     }
-    EXPECT_EQ(ScoreStore(folder).count("vimo_highscore"), 20);
 }
 
 TEST_F(LocalKitsTest, PlayerIdsAreStableAndSayNothingOfTheMachine) {

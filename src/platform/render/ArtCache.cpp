@@ -1,12 +1,11 @@
 #include "platform/render/ArtCache.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <string>
 
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/render/PixelMemory.h"
 
 namespace vimo::render {
 
@@ -99,50 +98,15 @@ void ArtCache::trim(size_t incoming) {
               oldestPart);
 }
 
-namespace {
-
-const cairo_user_data_key_t kMapping{};
-
-struct Mapping {
-    void* data;
-    size_t bytes;
-};
-
-void unmap(void* p) {
-    auto* m = static_cast<Mapping*>(p);
-    munmap(m->data, m->bytes);
-    delete m;
-}
-
-} // namespace
-
 cairo_surface_t* ArtCache::newSurface(int width, int height) {
-    // Large pixels get pages of their own: given back to the system when the raster goes (the
-    // heap would keep them), and clear without being written.
-    constexpr size_t kOwnPagesFrom = size_t(64) << 10;
-    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     // Room is made before the pixels are: art that left the stage goes before its successor
     // comes, so the two never take memory at the same time.
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     if (stride > 0 && height > 0) {
         size_t incoming = size_t(stride) * size_t(height);
         if (bytes_ + incoming > budget_) trim(incoming);
     }
-    cairo_surface_t* s = nullptr;
-    if (stride > 0 && height > 0 && size_t(stride) * size_t(height) >= kOwnPagesFrom) {
-        size_t bytes = size_t(stride) * size_t(height);
-        void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (data != MAP_FAILED) {
-            s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), CAIRO_FORMAT_ARGB32, width,
-                                                    height, stride);
-            auto* m = new Mapping{data, bytes};
-            if (cairo_surface_set_user_data(s, &kMapping, m, unmap) != CAIRO_STATUS_SUCCESS) {
-                cairo_surface_destroy(s);
-                unmap(m);
-                s = nullptr;
-            }
-        }
-    }
-    if (!s) s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* s = newPixelSurface(width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         trace("Art raster " + std::to_string(width) + " x " + std::to_string(height) + " refused: " +
               cairo_status_to_string(cairo_surface_status(s)));

@@ -10,6 +10,7 @@
 #include "platform/DisplayObject.h"
 #include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
+#include "platform/render/PixelMemory.h"
 
 namespace vimo {
 
@@ -52,7 +53,7 @@ bool Renderer::fitSurface() {
     if (surface_ && width() == w && height() == h) return false;
     dropBackdrop();
     if (surface_) cairo_surface_destroy(surface_);
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    surface_ = render::newPixelSurface(w, h);
     // Opaque black until the first frame.
     cairo_t* cr = cairo_create(surface_);
     cairo_set_source_rgb(cr, 0, 0, 0);

@@ -1,0 +1,68 @@
+#include "platform/render/PixelMemory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace vimo::render {
+namespace {
+
+const cairo_user_data_key_t kMapping{};
+
+struct Mapping {
+    void* data;
+    size_t bytes;
+};
+
+void unmap(void* p) {
+    auto* m = static_cast<Mapping*>(p);
+    munmap(m->data, m->bytes);
+    delete m;
+}
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+// Populated now: one call maps every page, where touching them later faults page by page. A
+// buffer of a huge page or more starts on a huge-page boundary and asks for huge pages there:
+// whole ones only, so nothing is resident past the buffer's own end.
+void* mapPixels(size_t bytes) {
+    if (bytes < kHugePage) {
+        void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        return data == MAP_FAILED ? nullptr : data;
+    }
+    void* span = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (span == MAP_FAILED) return nullptr;
+    auto at = reinterpret_cast<uintptr_t>(span);
+    uintptr_t start = (at + kHugePage - 1) & ~(kHugePage - 1);
+    if (start > at) munmap(span, start - at);
+    size_t page = size_t(sysconf(_SC_PAGESIZE));
+    uintptr_t end = start + ((bytes + page - 1) & ~(page - 1));
+    if (at + bytes + kHugePage > end) munmap(reinterpret_cast<void*>(end), at + bytes + kHugePage - end);
+    void* data = reinterpret_cast<void*>(start);
+    madvise(data, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
+    madvise(data, bytes, MADV_POPULATE_WRITE);  // where it is refused, pages come on first touch
+    return data;
+}
+
+} // namespace
+
+cairo_surface_t* newPixelSurface(int width, int height) {
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (stride <= 0 || height <= 0 || size_t(stride) * size_t(height) < kOwnPagesFrom)
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    size_t bytes = size_t(stride) * size_t(height);
+    void* data = mapPixels(bytes);
+    if (!data) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_t* s =
+        cairo_image_surface_create_for_data(static_cast<unsigned char*>(data), CAIRO_FORMAT_ARGB32, width, height, stride);
+    auto* m = new Mapping{data, bytes};
+    if (cairo_surface_set_user_data(s, &kMapping, m, unmap) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        unmap(m);
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+    return s;
+}
+
+} // namespace vimo::render
