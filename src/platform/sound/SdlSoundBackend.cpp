@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <cmath>
 
 #include "platform/Log.h"
+#include "platform/SharedLibrary.h"
 #include "platform/sound/SoundFiles.h"
 
 namespace vimo {
@@ -34,37 +34,30 @@ struct Mixer {
     decltype(&::Mix_Resume) Resume = nullptr;
 };
 
-template <class F>
-bool bind(void* lib, const char* name, F& f, std::string& error) {
-    f = reinterpret_cast<F>(dlsym(lib, name));
-    if (!f && error.empty()) error = std::string("no ") + name + " in " + VIMO_MIXER_LIBRARY;
-    return f != nullptr;
-}
-
 Mixer loadMixer() {
     Mixer m;
     // Kept for the process's life: chunks and the device may outlive any one backend.
-    void* lib = dlopen(VIMO_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        const char* why = dlerror();
-        m.error = why ? why : "cannot load " VIMO_MIXER_LIBRARY;
+    SharedLibrary lib = SharedLibrary::open(VIMO_MIXER_LIBRARY);
+    if (!lib.handle) {
+        m.error = lib.error;
         return m;
     }
     bool ok = true;
-    ok = bind(lib, "Mix_OpenAudio", m.OpenAudio, m.error) && ok;
-    ok = bind(lib, "Mix_QuerySpec", m.QuerySpec, m.error) && ok;
-    ok = bind(lib, "Mix_AllocateChannels", m.AllocateChannels, m.error) && ok;
-    ok = bind(lib, "Mix_CloseAudio", m.CloseAudio, m.error) && ok;
-    ok = bind(lib, "Mix_LoadWAV", m.LoadWAV, m.error) && ok;
-    ok = bind(lib, "Mix_QuickLoad_RAW", m.QuickLoad_RAW, m.error) && ok;
-    ok = bind(lib, "Mix_FreeChunk", m.FreeChunk, m.error) && ok;
-    ok = bind(lib, "Mix_PlayChannel", m.PlayChannel, m.error) && ok;
-    ok = bind(lib, "Mix_HaltChannel", m.HaltChannel, m.error) && ok;
-    ok = bind(lib, "Mix_Playing", m.Playing, m.error) && ok;
-    ok = bind(lib, "Mix_Volume", m.Volume, m.error) && ok;
-    ok = bind(lib, "Mix_SetPanning", m.SetPanning, m.error) && ok;
-    ok = bind(lib, "Mix_Pause", m.Pause, m.error) && ok;
-    ok = bind(lib, "Mix_Resume", m.Resume, m.error) && ok;
+    ok = lib.bind("Mix_OpenAudio", m.OpenAudio) && ok;
+    ok = lib.bind("Mix_QuerySpec", m.QuerySpec) && ok;
+    ok = lib.bind("Mix_AllocateChannels", m.AllocateChannels) && ok;
+    ok = lib.bind("Mix_CloseAudio", m.CloseAudio) && ok;
+    ok = lib.bind("Mix_LoadWAV", m.LoadWAV) && ok;
+    ok = lib.bind("Mix_QuickLoad_RAW", m.QuickLoad_RAW) && ok;
+    ok = lib.bind("Mix_FreeChunk", m.FreeChunk) && ok;
+    ok = lib.bind("Mix_PlayChannel", m.PlayChannel) && ok;
+    ok = lib.bind("Mix_HaltChannel", m.HaltChannel) && ok;
+    ok = lib.bind("Mix_Playing", m.Playing) && ok;
+    ok = lib.bind("Mix_Volume", m.Volume) && ok;
+    ok = lib.bind("Mix_SetPanning", m.SetPanning) && ok;
+    ok = lib.bind("Mix_Pause", m.Pause) && ok;
+    ok = lib.bind("Mix_Resume", m.Resume) && ok;
+    m.error = lib.error;
     m.ok = ok;
     return m;
 }
