@@ -2,8 +2,8 @@
 // What the display list tells the screen renderer between two frames, so that a frame
 // redraws only what changed.
 //
-// Every change that can alter the picture reports itself: a change of place, scale, turn,
-// alpha, visibility, tint or clip marks the object itself, a change of what it draws (its
+// Every change that can alter the picture reports itself: a change of place, scale or turn
+// marks the object as moved, a change of alpha, visibility, tint or clip marks the object itself, a change of what it draws (its
 // graphics, text or pixels) marks its content, and a child added, removed or restacked marks
 // the child. An object that is not on the stage, or that is hidden or fully transparent
 // itself or through an ancestor, reports nothing. The renderer then compares the device
@@ -23,6 +23,9 @@ struct DrawnRecord {
         Content = 2,      // what it draws itself changed
         ChildMarked = 4,  // some descendant carries a mark
         Restacked = 8,    // drawn at another place among its siblings than before
+        // Only its place, scale or turn changed: its whole subtree is redrawn, unless all it
+        // draws is moving art that comes out on the same device pixels as before.
+        Moved = 16,
     };
     Rectangle box;       // device pixels its subtree covered in the last frame (empty: none)
     Rectangle own;       // device pixels of its own drawing in the last frame
@@ -34,10 +37,12 @@ struct DrawnRecord {
     bool wholeOnly = false;
     Matrix device;          // its transform to the device in the last frame, when `placed`
     bool placed = false;
-    // It changed its size or turn by less than half a device pixel since the frame before: while
+    // It changed its size or turn by less than a pixel since the frame before: while
     // it moves slowly like that it is drawn from kept device pixels (render/MotionDraw.cpp).
     bool creeping = false;
     std::shared_ptr<void> motion;
+    // The damage generation in which it moved without changing a pixel (see Moved).
+    uint64_t keptAt = 0;
 };
 
 // Per run, in the RunContext.

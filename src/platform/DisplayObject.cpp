@@ -78,7 +78,7 @@ void DisplayObject::touchTransform(bool changed) {
     if (g_timelineWrites == 0) scriptTransformed_ = true;
     if (!changed) return;
     if (Runtime* rt = Runtime::active()) drawn_.moved = rt->context().damage.generation;
-    reportChange(DrawnRecord::Self, false);
+    reportChange(DrawnRecord::Moved, false);
 }
 
 void DisplayObject::setX(double v) { bool c = v != x_; x_ = v; touchTransform(c); }

@@ -347,7 +347,7 @@ TEST_F(RenderDamage, ChangesBelowAndOfASlowlyMovingFigureShowOnEveryFrame) {
     int step = 0;
     auto breathe = [&] {
         ++step;
-        body->setScaleY(1 + 0.0004 * step);
+        body->setScaleY(1 + 0.002 * step);  // 0.6 px a frame: its pixels serve two or three frames
         eyes->setY(-0.05 * step);
     };
     auto framesMatch = [&](const char* what, int count) {
@@ -360,7 +360,7 @@ TEST_F(RenderDamage, ChangesBelowAndOfASlowlyMovingFigureShowOnEveryFrame) {
                                   << "), last damage " << rectsText(renderer.lastDamage());
         }
     };
-    framesMatch("settling", 8);
+    framesMatch("settling", 16);
     ASSERT_TRUE(renderer.keepsBackdrop());
 
     struct Case {
@@ -415,6 +415,56 @@ TEST_F(RenderDamage, ChangesBelowAndOfASlowlyMovingFigureShowOnEveryFrame) {
     renderer.renderIfChanged();
     reference.render();
     EXPECT_EQ(differenceOf(renderer.surface(), reference.surface()).count, 0);
+}
+
+// A figure drawn from kept pixels draws nothing while its moves leave every pixel where it
+// was; a part drawn on the whole figure's canvas damages only where it can ink; once the
+// figure stops it is drawn exactly.
+TEST_F(RenderDamage, MovesThatLeaveEveryPixelWhereItWasDrawNothing) {
+    stage().addChild(std::make_shared<Shape>(solidArt("#203060", {0, 0, 768, 1024})));
+    auto figure = std::make_shared<Sprite>();
+    figure->setX(384);
+    figure->setY(700);
+    stage().addChild(figure);
+    figure->addChild(std::make_shared<Shape>(roundArt("#8040c0", {-150, -300, 300, 300})));
+    auto eyeArt = std::make_shared<VectorArt>();
+    eyeArt->source = "test eye";
+    eyeArt->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='300' viewBox='0 0 300 300'>"
+                  "<circle cx='150' cy='75' r='15' fill='#ffffff' stroke='#000000' stroke-width='2'/></svg>";
+    eyeArt->bounds = {-150, -300, 300, 300};
+    auto eye = std::make_shared<Shape>(eyeArt);
+    figure->addChild(eye);
+    Renderer reference(stage(), Renderer::Role::Reference);
+    auto frame = [&] {
+        renderer.renderIfChanged();
+        reference.render();
+        return differenceOf(renderer.surface(), reference.surface()).count;
+    };
+    ASSERT_EQ(frame(), 0);
+    int drawn = 0;
+    for (int f = 1; f <= 60; ++f) {
+        figure->setScaleY(1 + 0.0005 * f);  // 0.15 px a frame at its top
+        figure->setX(384 + 0.02 * f);
+        uint64_t before = renderer.framesRendered();
+        ASSERT_EQ(frame(), 0) << "frame " << f;
+        drawn += renderer.framesRendered() > before;
+    }
+    EXPECT_LT(drawn, 20);  // every frame, before its pixels were kept
+
+    // Held still, it is drawn exactly where it was drawn from kept pixels.
+    auto heldStill = [&](const char* what) {
+        ASSERT_EQ(frame(), 0) << what;
+        EXPECT_FALSE(renderer.lastDamage().empty()) << what;
+        Renderer still(stage(), Renderer::Role::Reference);
+        still.render();
+        EXPECT_EQ(differenceOf(renderer.surface(), still.surface()).count, 0) << what;
+    };
+    heldStill("the figure");
+
+    eye->setY(-3);
+    ASSERT_EQ(frame(), 0);
+    EXPECT_LT(areaOf(renderer.lastDamage()), 60 * 60) << rectsText(renderer.lastDamage());
+    heldStill("the eye");
 }
 
 // The moving things of a scene drawn frame by frame, a few at a time, at random.

@@ -42,7 +42,7 @@ Extent localInk(const DisplayObject& o) {
     const Graphics* g = nullptr;
     if (auto* sh = dynamic_cast<const Shape*>(&o)) {
         g = &sh->graphics();
-        if (sh->art()) e.add(sh->art()->bounds);
+        if (sh->art()) e.add(artInk(*sh->art()));
     } else if (auto* sp = dynamic_cast<const Sprite*>(&o)) {
         g = &sp->graphics();
     } else if (dynamic_cast<const Bitmap*>(&o)) {
@@ -108,15 +108,16 @@ bool cutSensitive(const DisplayObject& o, const Matrix& m) {
     return g && !g->empty() && (!upright || !uprightBoxes(*g));
 }
 
-// Whether `o`'s art changes its size or turn by less than half a device pixel at its far edge
-// from `before` to `now` (a move alone does not count).
+// Whether `o`'s art changes its size or turn by less than three quarters of a device pixel at
+// its far edge from `before` to `now` (a move alone does not count): slowly enough that pixels
+// kept for it serve a few frames (render/MotionDraw.cpp).
 bool creeps(const DisplayObject& o, const Matrix& before, const Matrix& now) {
     auto* sh = dynamic_cast<const Shape*>(&o);
     if (!sh || !sh->art()) return false;
     double extent = std::max(sh->art()->bounds.width, sh->art()->bounds.height);
     double change = std::max(std::max(std::fabs(now.a - before.a), std::fabs(now.b - before.b)),
                              std::max(std::fabs(now.c - before.c), std::fabs(now.d - before.d)));
-    return change * extent < 0.5;
+    return change * extent < 0.75;
 }
 
 Rectangle clipBoxOf(const DisplayObject& o, const Matrix& m) {
@@ -168,10 +169,14 @@ public:
         DrawnRecord& r = o.drawnRecord();
         if (!r.flags) return;
         bool restacked = r.flags & DrawnRecord::Restacked;
-        if ((r.flags & DrawnRecord::Self) || !o.drawsItself() || !usableMatrix(o.localMatrix())) {
+        if ((r.flags & (DrawnRecord::Self | DrawnRecord::Moved)) || !o.drawsItself() ||
+            !usableMatrix(o.localMatrix())) {
             if (onPath >= 0) split_->broken = true;
-            damage(o, r.box, side, restacked);
+            Rectangle before = r.box;
+            bool mayKeep = keepMoves_ && onPath < 0 && onlyMoved(o);
             refresh(o, parent, alpha);
+            if (mayKeep && keepsPixels(o)) return;
+            damage(o, before, side, restacked);
             damage(o, r.box, side, restacked);
             return;
         }
@@ -225,8 +230,64 @@ public:
     }
 
     void setSplit(SplitDamage* s) { split_ = s ? s : &none_; }
+    // Moves that leave every pixel as it was damage nothing; `generation` is the frame's.
+    void keepMoves(uint64_t generation) {
+        keepMoves_ = true;
+        generation_ = generation;
+    }
 
 private:
+    // Whether all that changed in `o`'s subtree since the last frame is where things are.
+    static bool onlyMoved(const DisplayObject& o) {
+        const DrawnRecord& r = o.drawnRecord();
+        if (r.flags & ~(DrawnRecord::Moved | DrawnRecord::ChildMarked)) return false;
+        if (auto* c = o.asContainer(); c && (r.flags & DrawnRecord::ChildMarked))
+            for (const auto& child : c->children())
+                if (child->drawnRecord().flags && !onlyMoved(*child)) return false;
+        return true;
+    }
+
+    // Whether `o`, moved and with its records brought up to date, draws exactly the pixels it
+    // showed in the last frame: all it draws is moving art copied from kept pixels to the same
+    // place, faded and tinted as before. Alpha and tint are handed down as the drawing does.
+    bool keepsPixels(const DisplayObject& o) {
+        std::vector<const DisplayObject*> up;
+        for (const DisplayObject* p = o.parent(); p; p = p->parent()) up.push_back(p);
+        double alpha = 1;
+        ColorTransform color;
+        for (auto it = up.rbegin(); it != up.rend(); ++it) {
+            const DisplayObject& a = **it;
+            if (!a.visible()) return true;
+            alpha = std::min(alpha * a.alpha(), 1.0);
+            if (!(alpha > 0)) return true;
+            // Inside a faded group the parts are drawn at full alpha and faded together.
+            if (drawsAsGroup(a, alpha)) return false;
+            if (!a.colorTransform().isIdentity()) color = a.colorTransform().concat(color);
+        }
+        std::vector<const Shape*> kept;
+        if (!sameMotion(o, alpha, color, kept)) return false;
+        for (const Shape* sh : kept) sh->drawnRecord().keptAt = generation_;
+        return true;
+    }
+    bool sameMotion(const DisplayObject& o, double alpha, ColorTransform color, std::vector<const Shape*>& kept) {
+        if (!o.visible() || !usableMatrix(o.localMatrix())) return true;
+        alpha = std::min(alpha * o.alpha(), 1.0);
+        if (!(alpha > 0)) return true;
+        if (o.hasClipRect()) return false;  // the clip moved with it
+        if (!o.colorTransform().isIdentity()) color = o.colorTransform().concat(color);
+        if (auto* sh = dynamic_cast<const Shape*>(&o)) {
+            if (!showsSameMotion(*sh, alpha, color)) return false;
+            kept.push_back(sh);
+            return true;
+        }
+        auto* c = o.asContainer();
+        if (!c || drawsAsGroup(o, alpha)) return false;
+        if (auto* sp = dynamic_cast<const Sprite*>(&o); sp && !sp->graphics().empty()) return false;
+        for (const auto& child : c->children())
+            if (!sameMotion(*child, alpha, color, kept)) return false;
+        return true;
+    }
+
     Rectangle clipped(const DisplayObject& o, const Matrix& m, const Rectangle& box) {
         return o.hasClipRect() ? box.intersect(clipBoxOf(o, m)) : box;
     }
@@ -241,6 +302,8 @@ private:
     std::vector<Rectangle>& out_;
     SplitDamage none_;
     SplitDamage* split_ = &none_;
+    bool keepMoves_ = false;
+    uint64_t generation_ = 0;
 };
 
 PixelRect toPixels(const Rectangle& r, int width, int height) {
@@ -288,7 +351,8 @@ bool growByResampled(const DisplayObject& o, uint64_t moving, bool moved, PixelR
     if (r.grouped) return takeIn(r.box);
     bool grown = false;
     moved = moved || r.moved == moving;
-    if (r.wholeOnly || (moved && !r.own.isEmpty())) grown = takeIn(r.own);
+    // Moving art that keeps its pixels is copied by whole pixels: a clip cuts it cleanly.
+    if (r.wholeOnly || (moved && !r.own.isEmpty() && r.keptAt != moving)) grown = takeIn(r.own);
     if (auto* c = o.asContainer())
         for (const auto& child : c->children()) grown |= growByResampled(*child, moving, moved, area, width, height);
     return grown;
@@ -325,11 +389,12 @@ std::vector<PixelRect> redrawAreas(const Stage& stage, uint64_t moving, const st
 }
 
 std::vector<Rectangle> collectDamage(const Stage& stage, double scale, DisplayDamage& reports, bool everything,
-                                     SplitDamage* split) {
+                                     SplitDamage* split, bool keepMoves) {
     std::vector<Rectangle> out;
     Matrix device{scale, 0, 0, scale, 0, 0};
     Collector c(out);
     c.setSplit(split);
+    if (keepMoves) c.keepMoves(reports.generation);
     if (everything) {
         c.refresh(stage, device, 1);
         out.clear();

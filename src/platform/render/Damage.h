@@ -42,8 +42,10 @@ struct SplitDamage {
 // Device boxes of what changed since the last frame, as reported by the display list under
 // `stage`, drawn at `scale`. The records of every reported object are brought up to date;
 // with `everything`, the records of the whole stage are made afresh and nothing is returned.
+// With `keepMoves`, moving art that moved without changing a pixel damages nothing; its shapes
+// are marked kept in this generation (DrawnRecord::keptAt).
 std::vector<Rectangle> collectDamage(const Stage& stage, double scale, DisplayDamage& reports, bool everything,
-                                     SplitDamage* split = nullptr);
+                                     SplitDamage* split = nullptr, bool keepMoves = false);
 
 // Whole pixels covering `boxes` within a `width` x `height` screen, merged into at most
 // `maxRects` rectangles without covering much more than the boxes do.

@@ -47,6 +47,13 @@ void drawBitmap(cairo_t* cr, const Bitmap& bitmap, const Inherited& paint);
 // Draws moving art from device pixels kept for a rounded transform (answers false when it
 // cannot: then it is drawn the usual way). The pixels stay with the shape while it moves.
 bool drawMovingArt(cairo_t* cr, const Shape& shape, const Inherited& paint);
+// Whether drawing `shape` as moving art now, at its recorded device transform with `alpha`
+// and `color`, would put exactly the pixels on the screen that its last such drawing did.
+bool showsSameMotion(const Shape& shape, double alpha, const ColorTransform& color);
+
+// The part of the art's box its drawing can put ink on (antialiasing aside), once the art has
+// been read; its whole box before.
+Rectangle artInk(const VectorArt& art);
 
 // Colour of a fill or text after the tint, alpha included.
 struct Rgba {
@@ -68,6 +75,13 @@ struct Pass {
     bool allowApproximate = false;
     uint64_t shownGeneration = 0;         // objects moved in this generation are moving
     std::vector<Rectangle> approximated;  // device boxes drawn approximately in this pass
+    // Moving art drawn from kept pixels in this pass, with its device box: drawn exactly again
+    // once it holds still, but not while it moves on without changing a pixel.
+    struct MovingArt {
+        const Shape* shape;
+        Rectangle place;
+    };
+    std::vector<MovingArt> moving;
     std::vector<Rectangle> remade;        // device boxes of art whose raster was made in this pass
     // When set, subtrees whose recorded box (DrawnRecord) meets none of these are skipped.
     const std::vector<Rectangle>* cull = nullptr;

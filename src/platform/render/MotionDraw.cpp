@@ -1,15 +1,14 @@
 // Art that moves, kept as device pixels.
 //
 // A breathing monster or a pulsing button changes its scale a little every frame; drawing it
-// afresh resamples its whole raster each time. While art moves, its transform is rounded so
-// that its box changes by whole device pixels and its place lands on whole pixels; the art
-// drawn at that transform is kept and, as long as the rounded transform stays the same, only
-// copied to its place. Once it holds still the renderer draws it again exactly.
+// afresh resamples its whole raster each time. While art moves slowly, it is drawn at a
+// transform whose box lands on whole device pixels, kept, and only copied to a place on whole
+// pixels; the kept pixels stand in until the art's true size or place has drifted from them by
+// about a pixel. Once it holds still the renderer draws it again exactly.
 #include <cmath>
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "platform/Sprite.h"
 #include "platform/Symbol.h"
@@ -24,22 +23,42 @@ namespace {
 constexpr double kMaxSide = 2048;
 // Device pixels kept around the art's box: antialiased edges and filtered pixels.
 constexpr int kPad = 2;
+// How far (device pixels) the true size, at the art's far edge, may drift from the kept one
+// before the art is drawn again; drawn again, it is drawn a little ahead of where it drifts,
+// so that a steady drift draws it about every pixel and a half.
+constexpr double kSizeSlack = 1.0;
+constexpr double kLead = 0.45;
+// How far its true place may drift from where the kept pixels are copied to.
+constexpr double kPlaceSlack = 0.75;
+// Spare rows and columns a kept surface is made with: it is reused while the art fits.
+constexpr int kSpare = 8;
 
 struct MotionRaster {
     const VectorArt* art = nullptr;
-    double a = 0, b = 0, c = 0, d = 0;  // the rounded transform, without its move
+    double a = 0, b = 0, c = 0, d = 0;  // the transform it was drawn at, without its move
     ColorTransform tint;
     cairo_surface_t* surface = nullptr;
-    int width = 0, height = 0;  // the part of the surface in use: the pixels that are not clear
+    int width = 0, height = 0;  // the part of the surface in use
     int ox = 0, oy = 0;  // where that part sits relative to the art's origin, in device pixels
     size_t bytes = 0;
+    // How it was last drawn: the art's origin on whole device pixels, and the alpha.
+    bool shown = false;
+    double shownX = 0, shownY = 0, shownAlpha = 0;
 
     MotionRaster() = default;
     MotionRaster(const MotionRaster&) = delete;
     MotionRaster& operator=(const MotionRaster&) = delete;
     ~MotionRaster() { setSurface(nullptr); }
-    bool holds(const VectorArt* art_, const Matrix& m, const ColorTransform& ct) const {
-        return surface && art == art_ && a == m.a && b == m.b && c == m.c && d == m.d && tint == ct;
+    // Whether these pixels stand for `art_` under the linear part of `m`, tinted `ct`.
+    bool standsFor(const VectorArt* art_, const Matrix& m, const ColorTransform& ct) const {
+        if (!surface || art != art_ || !(tint == ct)) return false;
+        double w = std::max(1.0, art->bounds.width), h = std::max(1.0, art->bounds.height);
+        return std::fabs(m.a - a) * w <= kSizeSlack && std::fabs(m.b - b) * w <= kSizeSlack &&
+               std::fabs(m.c - c) * h <= kSizeSlack && std::fabs(m.d - d) * h <= kSizeSlack;
+    }
+    // Where the art's origin goes for a device move of `t`: where it was while near enough.
+    double placeFor(double t, double shownAt) const {
+        return shown && std::fabs(t - shownAt) <= kPlaceSlack ? shownAt : std::round(t);
     }
     void setSurface(cairo_surface_t* s) {
         if (surface) cairo_surface_destroy(surface);
@@ -50,40 +69,47 @@ struct MotionRaster {
     }
 };
 
-// The smallest box of `s`'s first `w` x `h` pixels that holds every pixel that is not clear.
-bool inkOf(cairo_surface_t* s, int w, int h, int& left, int& top, int& right, int& bottom) {
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    int stride = cairo_image_surface_get_stride(s);
-    static const std::vector<uint32_t> clear(size_t(kMaxSide) + 2 * kPad + 2, 0);
-    left = w, right = -1, top = h, bottom = -1;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-        if (std::memcmp(row, clear.data(), size_t(w) * 4) == 0) continue;
-        int first = 0;
-        while (first < w && row[first] == 0) ++first;
-        if (first == w) continue;
-        int last = w - 1;
-        while (row[last] == 0) --last;
-        left = std::min(left, first), right = std::max(right, last + 1);
-        top = std::min(top, y), bottom = y + 1;
-    }
-    return right > left;
+// The linear part to draw `art` at for the device transform `m`, each entry rounded so that
+// the art's box changes by whole device pixels. Entries the kept pixels still stand for stay;
+// the others are taken a little further the way they drift.
+Matrix nextLinear(const VectorArt& art, const Matrix& m, const MotionRaster& kept) {
+    bool had = kept.surface && kept.art == &art;
+    auto pick = [&](double v, double was, double extent) {
+        double drift = (v - was) * extent;
+        if (had && std::fabs(drift) <= kSizeSlack) return was;
+        return std::round(v * extent + (had ? std::copysign(kLead, drift) : 0)) / extent;
+    };
+    double w = std::max(1.0, art.bounds.width), h = std::max(1.0, art.bounds.height);
+    return {pick(m.a, kept.a, w), pick(m.b, kept.b, w), pick(m.c, kept.c, h), pick(m.d, kept.d, h), 0, 0};
 }
 
-// `v` rounded so that `extent` local pixels change by whole device pixels.
-double rounded(double v, double extent) { return std::round(v * extent) / extent; }
+bool nearly(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a)); }
 
 // Draws `art` under `lin` (no move) into `kept`; answers false when it cannot.
 bool remake(MotionRaster& kept, const VectorArt& art, const Matrix& lin, const Inherited& paint) {
-    Rectangle box = Matrix{lin.a, lin.b, lin.c, lin.d, 0, 0}.transformRect(art.bounds);
+    // Only the box the art can put ink in: parts of a figure are often drawn on the whole
+    // figure's canvas.
+    Rectangle ink = artInk(art);
+    Rectangle box = Matrix{lin.a, lin.b, lin.c, lin.d, 0, 0}.transformRect(ink.isEmpty() ? art.bounds : ink);
     if (box.isEmpty() || box.width > kMaxSide || box.height > kMaxSide) return false;
     int ox = int(std::floor(box.x)) - kPad, oy = int(std::floor(box.y)) - kPad;
     int w = int(std::ceil(box.right())) + kPad - ox, h = int(std::ceil(box.bottom())) + kPad - oy;
-    // Drawn into a clear surface of its own first, then trimmed to its pixels.
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return false;
+    // The surface is kept while the art fits: it grows and shrinks a little as it moves.
+    cairo_surface_t* s = kept.surface;
+    int sw = s ? cairo_image_surface_get_width(s) : 0, sh = s ? cairo_image_surface_get_height(s) : 0;
+    if (sw < w || sh < h || sw > w + 2 * kSpare || sh > h + 2 * kSpare) {
+        s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w + kSpare, h + kSpare);  // starts clear
+        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(s);
+            return false;
+        }
+        kept.setSurface(s);
+    } else {
+        cairo_surface_flush(s);
+        unsigned char* data = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < h; ++y) std::memset(data + size_t(y) * size_t(stride), 0, size_t(w) * 4);
+        cairo_surface_mark_dirty(s);
     }
     // Drawn the way moving art is drawn, whole, at full alpha: the copy brings the alpha.
     Pass aside;
@@ -93,40 +119,19 @@ bool remake(MotionRaster& kept, const VectorArt& art, const Matrix& lin, const I
     inner.moving = true;
     inner.pass = &aside;
     cairo_t* cr = cairo_create(s);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
     setMatrix(cr, Matrix{lin.a, lin.b, lin.c, lin.d, double(-ox), double(-oy)});
     drawVectorArt(cr, art, inner);
+    bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);
     cairo_surface_flush(s);
-    int l, t, r, b;
-    if (!inkOf(s, w, h, l, t, r, b)) l = t = 0, r = b = 1;  // nothing drawn: one clear pixel
-    // The surface is kept while the art fits: it grows and shrinks a little as it moves.
-    constexpr int kSlack = 8;
-    cairo_surface_t* cut = kept.surface;
-    int cw = cut ? cairo_image_surface_get_width(cut) : 0, ch = cut ? cairo_image_surface_get_height(cut) : 0;
-    if (cw < r - l || ch < b - t || cw > r - l + 2 * kSlack || ch > b - t + 2 * kSlack) {
-        cut = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r - l + kSlack, b - t + kSlack);
-        if (cairo_surface_status(cut) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(cut);
-            cairo_surface_destroy(s);
-            return false;
-        }
-        kept.setSurface(cut);
-    }
-    cairo_t* cc = cairo_create(cut);
-    cairo_set_operator(cc, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cc, s, -l, -t);
-    cairo_rectangle(cc, 0, 0, r - l, b - t);
-    cairo_fill(cc);
-    cairo_destroy(cc);
-    cairo_surface_flush(cut);
-    cairo_surface_destroy(s);
+    if (!ok) return false;
     kept.art = &art;
     kept.a = lin.a, kept.b = lin.b, kept.c = lin.c, kept.d = lin.d;
     kept.tint = paint.color;
-    kept.ox = ox + l;
-    kept.oy = oy + t;
-    kept.width = r - l;
-    kept.height = b - t;
+    kept.ox = ox, kept.oy = oy;
+    kept.width = w, kept.height = h;
     return true;
 }
 
@@ -134,18 +139,28 @@ bool remake(MotionRaster& kept, const VectorArt& art, const Matrix& lin, const I
 
 bool drawMovingArt(cairo_t* cr, const Shape& shape, const Inherited& paint) {
     const VectorArt& art = *shape.art();
-    Matrix m = currentMatrix(cr);
-    double w = std::max(1.0, art.bounds.width), h = std::max(1.0, art.bounds.height);
-    Matrix lin{rounded(m.a, w), rounded(m.b, w), rounded(m.c, h), rounded(m.d, h), 0, 0};
-    if (!usableMatrix(lin)) return false;
     DrawnRecord& rec = shape.drawnRecord();
+    Matrix m = currentMatrix(cr);
+    // Placed from the very numbers the renderer recorded, when they are these: it can then
+    // tell ahead of drawing whether the pixels change (showsSameMotion).
+    const Matrix& d = rec.device;
+    if (rec.placed && nearly(m.a, d.a) && nearly(m.b, d.b) && nearly(m.c, d.c) && nearly(m.d, d.d) &&
+        nearly(m.tx, d.tx) && nearly(m.ty, d.ty))
+        m = d;
     if (!rec.motion) rec.motion = std::make_shared<MotionRaster>();
     auto* kept = static_cast<MotionRaster*>(rec.motion.get());
-    if (!kept->holds(&art, lin, paint.color) && !remake(*kept, art, lin, paint)) {
-        rec.motion.reset();
-        return false;
+    if (!kept->standsFor(&art, m, paint.color)) {
+        Matrix lin = nextLinear(art, m, *kept);
+        if (!usableMatrix(lin) || !remake(*kept, art, lin, paint)) {
+            rec.motion.reset();
+            return false;
+        }
     }
-    double x = std::round(m.tx) + kept->ox, y = std::round(m.ty) + kept->oy;
+    kept->shownX = kept->placeFor(m.tx, kept->shownX);
+    kept->shownY = kept->placeFor(m.ty, kept->shownY);
+    kept->shown = true;
+    kept->shownAlpha = paint.alpha;
+    double x = kept->shownX + kept->ox, y = kept->shownY + kept->oy;
     Rectangle place{x, y, double(kept->width), double(kept->height)};
     cairo_save(cr);
     cairo_identity_matrix(cr);
@@ -160,8 +175,18 @@ bool drawMovingArt(cairo_t* cr, const Shape& shape, const Inherited& paint) {
     }
     cairo_restore(cr);
     // Drawn at a rounded transform: exactly again once it holds still.
-    if (paint.pass) paint.pass->approximated.push_back(place);
+    if (paint.pass) paint.pass->moving.push_back({&shape, place});
     return true;
+}
+
+bool showsSameMotion(const Shape& shape, double alpha, const ColorTransform& color) {
+    const DrawnRecord& rec = shape.drawnRecord();
+    auto* kept = static_cast<const MotionRaster*>(rec.motion.get());
+    if (!kept || !kept->shown || !rec.placed || !rec.creeping || !shape.art() || !shape.graphics().empty())
+        return false;
+    const Matrix& m = rec.device;
+    return kept->standsFor(shape.art().get(), m, color) && kept->placeFor(m.tx, kept->shownX) == kept->shownX &&
+           kept->placeFor(m.ty, kept->shownY) == kept->shownY && kept->shownAlpha == alpha;
 }
 
 } // namespace vimo::render

@@ -8,6 +8,7 @@
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/DisplayObject.h"
+#include "platform/Sprite.h"
 #include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
 #include "platform/render/PixelMemory.h"
@@ -80,13 +81,14 @@ bool Renderer::renderIfChanged() {
     }
     double scale = stage_->screenScale();
     bool whole = needsWhole_ || resized || d->everything || scale != drawnScale_;
-    if (!whole && version == renderedVersion_ && refine_.empty() && refineBefore_.empty() && d->boxes.empty())
+    if (!whole && version == renderedVersion_ && refine_.empty() && refineBefore_.empty() && shownMoving_.empty() &&
+        d->boxes.empty())
         return false;
     if (backdrop_ && !backdropHolds()) dropBackdrop();
     render::SplitDamage split;
     split.path = backdrop_ ? &cutPath_ : nullptr;
     split.largeArea = double(width()) * double(height()) / 64;
-    std::vector<Rectangle> boxes = render::collectDamage(*stage_, scale, *d, whole, &split);
+    std::vector<Rectangle> boxes = render::collectDamage(*stage_, scale, *d, whole, &split, partial_ && !whole);
     d->everything = false;
     renderedVersion_ = version;
     std::vector<render::PixelRect> areas, repairs;
@@ -95,24 +97,41 @@ bool Renderer::renderIfChanged() {
         boxes.insert(boxes.end(), refine_.begin(), refine_.end());
         boxes.insert(boxes.end(), refineBefore_.begin(), refineBefore_.end());
         split.before.insert(split.before.end(), refineBefore_.begin(), refineBefore_.end());
+        // Moving art that moved on without changing a pixel stays; the rest is drawn again.
+        std::erase_if(shownMoving_, [&](const ShownMoving& m) {
+            if (!m.life.expired() && m.shape->drawnRecord().keptAt == d->generation) return false;
+            boxes.push_back(m.place);
+            if (m.before) split.before.push_back(m.place);
+            return true;
+        });
         areas = render::redrawAreas(*stage_, d->generation, boxes, width(), height());
         refine_.clear();
         refineBefore_.clear();
-        if (areas.empty()) return false;  // the changes cannot be seen
+        if (areas.empty()) {
+            // No change can be seen, yet the frame counts: what moved in it is drawn as moving
+            // in it (by a reference renderer), and no longer after it.
+            d->shownGeneration = d->generation++;
+            return false;
+        }
         if (!partial_) {
             areas.clear();
         } else if (backdrop_) {
             if (!split.before.empty()) repairs = render::redrawAreas(*stage_, d->generation, split.before, width(), height());
         } else {
-            // The same object first to change much for a few frames running: cut there.
+            // The same object first to change much a few times, no other in between: cut
+            // there. Frames in which nothing changes much do not count (moving art may keep
+            // its pixels for a few frames).
             const void* at = split.firstLarge;
-            candidateFrames_ = at && at == candidate_ ? candidateFrames_ + 1 : 0;
-            candidate_ = at;
+            if (at) {
+                candidateFrames_ = at == candidate_ ? candidateFrames_ + 1 : 0;
+                candidate_ = at;
+            }
             constexpr int kSteadyFrames = 3;
             if (at && candidateFrames_ >= kSteadyFrames) repairs = cutAt(*split.firstLarge, areas, split.largeArea);
         }
     } else {
         dropBackdrop();
+        shownMoving_.clear();
     }
     d->shownFast = !needsWhole_;
     needsWhole_ = false;
@@ -139,6 +158,7 @@ void Renderer::dropBackdrop() {
     // What the backdrop held approximately shows on the screen: it is still drawn exactly.
     refine_.insert(refine_.end(), refineBefore_.begin(), refineBefore_.end());
     refineBefore_.clear();
+    for (ShownMoving& m : shownMoving_) m.before = false;
     candidate_ = nullptr;
     candidateFrames_ = 0;
 }
@@ -193,6 +213,7 @@ void Renderer::render() {
         d->shownFast = false;
         refine_.clear();
         refineBefore_.clear();
+        shownMoving_.clear();
     }
     draw({}, role_ == Role::Reference && d->shownFast);
 }
@@ -205,6 +226,7 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     pass.allowApproximate = approximate;
     pass.shownGeneration = rt_->context().damage.shownGeneration;
     pass.approximated.clear();
+    pass.moving.clear();
     pass.remade.clear();
     pass.cut = nullptr;
     std::vector<render::PixelRect> whole{{0, 0, width(), height()}};
@@ -250,6 +272,7 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
         for (const Rectangle& r : pass.approximated)
             if (Rectangle on = render::padded(r).intersect(screen); !on.isEmpty()) refineBefore_.push_back(on);
         pass.approximated.clear();
+        noteMoving(true);
         // Art given a new raster there would show the old one's pixels elsewhere in it.
         if (!pass.remade.empty()) dropBackdrop();
     }
@@ -283,10 +306,12 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
         Rectangle screen{0, 0, double(width()), double(height())};
         for (const Rectangle& r : pass.approximated)
             if (Rectangle on = render::padded(r).intersect(screen); !on.isEmpty()) refine_.push_back(on);
+        noteMoving(false);
     }
     pass.allowApproximate = false;
     pass.cull = nullptr;
     pass.approximated.clear();
+    pass.moving.clear();
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS && !reportedError_) {
         reportedError_ = true;
         trace(std::string("Renderer: drawing failed: ") + cairo_status_to_string(cairo_status(cr)));
@@ -303,6 +328,25 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     lastDamage_ = std::move(drawn);
     rendered_ = true;
     ++frames_;
+}
+
+void Renderer::noteMoving(bool before) {
+    render::Pass& pass = rt_->local<render::Pass>();
+    Rectangle screen{0, 0, double(width()), double(height())};
+    for (const render::Pass::MovingArt& m : pass.moving) {
+        Rectangle on = render::padded(m.place).intersect(screen);
+        if (on.isEmpty()) continue;
+        auto same = std::find_if(shownMoving_.begin(), shownMoving_.end(),
+                                 [&](const ShownMoving& s) { return s.shape == m.shape; });
+        if (same == shownMoving_.end()) {
+            shownMoving_.push_back({m.shape, m.shape->lifeWatch(), on, before});
+        } else {
+            // Drawn more than once in a frame (in the backdrop and over it, or in two areas).
+            same->place = same->place.unite(on);
+            same->before = same->before || before;
+        }
+    }
+    pass.moving.clear();
 }
 
 bool Renderer::savePng(const std::string& path) const {

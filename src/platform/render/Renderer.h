@@ -20,6 +20,7 @@
 namespace vimo {
 
 class DisplayObject;
+class Shape;
 class Stage;
 class Runtime;
 struct DisplayDamage;
@@ -90,6 +91,16 @@ private:
     double drawnScale_ = 0;            // the stage scale of the last frame
     std::vector<Rectangle> refine_;    // drawn approximately last frame: redraw them exactly
     std::vector<Rectangle> refineBefore_;  // the same, drawn into the backdrop
+    // Moving art on the screen drawn from kept pixels: drawn exactly once it stops moving or
+    // is drawn another way; left alone while it moves without changing a pixel.
+    struct ShownMoving {
+        const Shape* shape;
+        std::weak_ptr<char> life;
+        Rectangle place;  // device box, padded
+        bool before;      // drawn into the backdrop
+    };
+    std::vector<ShownMoving> shownMoving_;
+    void noteMoving(bool before);  // takes in what the pass drew moving
     cairo_surface_t* backdrop_ = nullptr;
     std::vector<const DisplayObject*> cutPath_;  // the stage down to the object cut at
     std::vector<std::weak_ptr<char>> cutLife_;

@@ -82,6 +82,9 @@ struct SvgCache final : ArtCache::Entry {
     bool byLibrsvg = false;  // decided at the first parse, said once in the log
     bool broken = false;     // cannot be drawn: said once in the log
     std::optional<FlatRect> flat;
+    // Where our own drawing of it can put ink, in the art's local pixels; known once compiled
+    // and kept when the compiled form goes.
+    std::optional<Rectangle> ink;
     uint64_t parsedUse = 0;
     std::vector<std::unique_ptr<Raster>> rasters;  // stable addresses while others come and go
     // The window each scale was last rasterised for, kept when the raster goes: a raster made
@@ -196,6 +199,13 @@ bool parse(SvgCache& c, const VectorArt& art) {
         c.picture = SvgPicture::compile(art.svg, whyNot, unreadable);
         if (c.picture) {
             ArtCache::instance().take(c.parsedBytes());
+            if (!c.ink) {
+                double box[4];
+                c.ink = c.picture->inkBox(0, 0, art.bounds.width, art.bounds.height, box)
+                            ? Rectangle{art.bounds.x + box[0], art.bounds.y + box[1], box[2] - box[0], box[3] - box[1]}
+                                  .intersect(art.bounds)
+                            : Rectangle{};
+            }
         } else if (unreadable) {
             trace("SVG art '" + art.source + "' cannot be parsed: it " + whyNot + "; drawn as nothing");
         } else {
@@ -460,6 +470,11 @@ void drawFlat(cairo_t* cr, const FlatRect& f, const Inherited& paint) {
 }
 
 } // namespace
+
+Rectangle artInk(const VectorArt& art) {
+    auto* c = static_cast<const SvgCache*>(art.cache.get());
+    return c && c->ink ? *c->ink : art.bounds;
+}
 
 void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
     const Rectangle& b = art.bounds;
