@@ -675,8 +675,13 @@ std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, dou
         auto va = std::make_shared<VectorArt>();
         va->source = rel;
         // The document moves into its first art; art at another offset copies it from there.
-        va->svg = m.first ? m.first->svg : std::move(m.svg);
-        if (!m.first) m.first = va;
+        // (Not one conditional expression: its const result would copy the document twice.)
+        if (m.first) {
+            va->svg = m.first->svg;
+        } else {
+            va->svg = std::move(m.svg);
+            m.first = va;
+        }
         va->bounds = {ox, oy, m.size.width, m.size.height};
         shared = va;
     }
