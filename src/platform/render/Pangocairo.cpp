@@ -4,7 +4,6 @@
 
 #include "platform/Log.h"
 #include "platform/SharedLibrary.h"
-#include "platform/render/TextWarmUp.h"
 
 namespace vimo {
 
@@ -66,17 +65,9 @@ const Pangocairo* pangocairo() {
     return l.ok ? &l.api : nullptr;
 }
 
-void warmUpText() {
+const Pangocairo* pangocairoQuietly() {
     const Loaded& l = loaded();
-    if (!l.ok) return;
-    const Pangocairo& p = l.api;
-    PangoFontMap* map = p.fontMapNew();
-    PangoContext* context = p.fontMapCreateContext(map);
-    PangoFontDescription* desc = p.fontDescriptionFromString("DejaVu Sans Bold 20");
-    if (PangoFont* font = p.fontMapLoadFont(map, context, desc)) g_object_unref(font);
-    p.fontDescriptionFree(desc);
-    g_object_unref(context);
-    g_object_unref(map);
+    return l.ok ? &l.api : nullptr;
 }
 
 } // namespace vimo

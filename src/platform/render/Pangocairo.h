@@ -33,8 +33,9 @@ struct Pangocairo {
 };
 
 // The library's functions, opened on the first call; null when it cannot be opened (said once
-// in the log: text is then left out). For the thread that draws; warmUpText (TextWarmUp.h)
-// opens it ahead on a helper thread.
+// in the log: text is then left out). For the thread that draws.
 const Pangocairo* pangocairo();
+// The same without a word in the log, for a helper thread.
+const Pangocairo* pangocairoQuietly();
 
 } // namespace vimo

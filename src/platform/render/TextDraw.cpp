@@ -1,11 +1,11 @@
 // Text fields through pango: one cached layout per field, rebuilt when the field changes.
-
 #include <memory>
 #include <unordered_map>
 
 #include "platform/TextField.h"
 #include "platform/render/Draw.h"
 #include "platform/render/Pangocairo.h"
+#include "platform/render/TextWarmUp.h"
 
 namespace vimo::render {
 
@@ -13,22 +13,49 @@ namespace {
 
 constexpr double kGutter = 2;  // the platform's fields inset their text by 2 px on every side
 
-// One context for every layout: metrics unhinted so a layout measures the same at any device scale.
-PangoContext* textContext(const Pangocairo& pango) {
-    static PangoContext* ctx = [&] {
-        PangoFontMap* map = pango.fontMapGetDefault();
-        PangoContext* c = pango.fontMapCreateContext(map);
-        cairo_font_options_t* opts = cairo_font_options_create();
-        cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
-        pango.contextSetFontOptions(c, opts);
-        cairo_font_options_destroy(opts);
-        pango.contextSetRoundGlyphPositions(c, FALSE);
-        return c;
-    }();
-    return ctx;
+// The text library and the one context every layout uses (metrics unhinted, so a layout
+// measures the same at any device scale), made once by whichever thread asks first: at start
+// the warm-up thread, which also loads the game's usual font through it, so the first text
+// finds font configuration, font and shaper ready. A thread that asks meanwhile waits for it;
+// from then on only the drawing thread uses the context.
+struct TextSetup {
+    const Pangocairo* pango = nullptr;
+    PangoContext* context = nullptr;
+};
+
+TextSetup makeTextSetup() {
+    TextSetup t;
+    t.pango = pangocairoQuietly();
+    if (!t.pango) return t;
+    const Pangocairo& pango = *t.pango;
+    PangoFontMap* map = pango.fontMapNew();
+    t.context = pango.fontMapCreateContext(map);
+    g_object_unref(map);  // the context keeps it
+    cairo_font_options_t* opts = cairo_font_options_create();
+    cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+    pango.contextSetFontOptions(t.context, opts);
+    cairo_font_options_destroy(opts);
+    pango.contextSetRoundGlyphPositions(t.context, FALSE);
+
+    PangoLayout* layout = pango.layoutNew(t.context);
+    PangoFontDescription* desc = pango.fontDescriptionFromString("DejaVu Sans Bold 20");
+    pango.layoutSetFontDescription(layout, desc);
+    pango.fontDescriptionFree(desc);
+    pango.layoutSetText(layout, "0", -1);
+    PangoRectangle logical;
+    pango.layoutGetExtents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return t;
 }
+
+const TextSetup& textSetup() {
+    static const TextSetup setup = makeTextSetup();
+    return setup;
+}
+
+PangoContext* textContext() { return textSetup().context; }
 
 struct CachedLayout {
     std::weak_ptr<char> life;  // the field's life token: a new field at the same address misses
@@ -67,7 +94,7 @@ PangoAlignment alignmentOf(const std::string& align) {
 
 void build(const Pangocairo& pango, CachedLayout& e, const TextField& f) {
     if (e.layout) g_object_unref(e.layout);
-    e.layout = pango.layoutNew(textContext(pango));
+    e.layout = pango.layoutNew(textContext());
     const TextFormat& fmt = f.textFormat();
 
     gchar* valid = g_utf8_make_valid(f.text().c_str(), static_cast<gssize>(f.text().size()));
@@ -167,6 +194,8 @@ PangoRectangle textExtents(const TextField& f) {
     return logical;
 }
 } // namespace
+
+void warmUpText() { render::textSetup(); }
 
 double TextField::textWidth() const { return textExtents(*this).width; }
 double TextField::textHeight() const { return textExtents(*this).height; }
