@@ -8,10 +8,10 @@
 #include "app/App.h"
 
 int main(int argc, char** argv) {
-    // The helper threads (art read ahead, bands of large rasters, fonts, scores) share one heap
-    // besides the main one: a heap per thread is fresh pages to fault in, and start-up is where
-    // they all begin at once.
-    mallopt(M_ARENA_MAX, 2);
+    // The helper threads that start with the game (art read ahead, fonts, scores) each get a
+    // heap of their own: sharing one with the main thread had it wait for the heap's lock at
+    // every other allocation while the content loads, for half a megabyte less at the peak.
+    mallopt(M_ARENA_MAX, 8);
     vimo::Options options;
     std::string error;
     if (!vimo::parseOptions(argc, argv, options, error)) {
