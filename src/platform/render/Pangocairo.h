@@ -1,8 +1,7 @@
 #pragma once
 // pango, opened by name at run time rather than with the program: it brings a dozen libraries
-// (harfbuzz, gio, fribidi, thai, ...) that every start would map and set up before main()
-// could begin. A helper thread opens it while the content loads, so text finds it ready;
-// opened from any thread, it is opened once.
+// (harfbuzz, gio, fribidi, thai, ...), and the game opens them where it chooses (the warm-up
+// at start) instead of before main() begins. Opened from any thread, it is opened once.
 #include <pango/pangocairo.h>
 
 namespace vimo {

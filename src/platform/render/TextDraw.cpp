@@ -195,6 +195,8 @@ PangoRectangle textExtents(const TextField& f) {
 }
 } // namespace
 
+void openTextLibrary() { pangocairoQuietly(); }
+
 void warmUpText() { render::textSetup(); }
 
 double TextField::textWidth() const { return textExtents(*this).width; }
