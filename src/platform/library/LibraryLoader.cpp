@@ -428,9 +428,10 @@ void Loader::readFile(const fs::path& path) {
         if (text[i] == '\n') lineStarts_.push_back(i + 1);
 
     pugi::xml_document doc;
-    // Whitespace-only text is kept so xml:space="preserve" text fields keep it.
-    pugi::xml_parse_result res =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+    // Whitespace-only text is kept so xml:space="preserve" text fields keep it. Parsed in place:
+    // the text is ours, and outlives the document.
+    pugi::xml_parse_result res = doc.load_buffer_inplace(text.data(), text.size(),
+                                                         pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
     if (!res) {
         size_t off = static_cast<size_t>(std::max<ptrdiff_t>(0, res.offset));
         auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), off);
