@@ -192,6 +192,9 @@ private:
                 if (it->path().extension() == ".svg" && it->is_regular_file(fec))
                     slots.push_back({it->path().lexically_normal().string(), {}, false});
             }
+            // By name, which is near the order the library files (also by name) use them in,
+            // so the thread reading the XML seldom has to read one itself.
+            std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.key < b.key; });
             for (size_t i = 0; i < slots.size(); ++i) index[slots[i].key] = i;
         } catch (...) {
             slots.clear();
