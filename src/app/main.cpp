@@ -29,7 +29,8 @@ void prepareHeap(size_t bytes) {
         if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
         free(block);
     }
-    // Large blocks get mappings of their own again, from glibc's usual size.
+    // Large blocks get mappings of their own again, from glibc's usual size (fixed from now
+    // on; the large pixel buffers have mappings of their own anyway).
     mallopt(M_MMAP_THRESHOLD, 128 << 10);
 }
 
@@ -38,7 +39,7 @@ void prepareHeap(size_t bytes) {
 int main(int argc, char** argv) {
     // The helper threads that start with the game (art read ahead, fonts, scores) each get a
     // heap of their own: sharing one with the main thread had it wait for the heap's lock at
-    // every other allocation while the content loads, for half a megabyte less at the peak.
+    // every other allocation while the content loads, and saved only half a megabyte.
     mallopt(M_ARENA_MAX, 8);
     prepareHeap(size_t(4) << 20);
     vimo::Options options;
