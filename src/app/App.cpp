@@ -7,7 +7,6 @@
 #include <iostream>
 #include <vector>
 
-#include "app/WarmUp.h"
 #include "extensions/Extensions.h"
 #include "extensions/ScoreDatabase.h"
 #include "platform/AsString.h"
@@ -36,7 +35,10 @@ namespace vimo {
 
 App::App(Options options) : opts_(std::move(options)) {}
 
-App::~App() { root_.reset(); }
+App::~App() {
+    root_.reset();
+    warmUp_.reset();
+}
 
 void App::finish() {
     rt_.local<Extensions>().finish();
@@ -44,7 +46,9 @@ void App::finish() {
 
 // Everything set here belongs to this app's runtime (the current one while it lives).
 bool App::start() {
-    WarmUp warmUp;  // runs while the content loads
+    // Runs while the content loads and the first frames are played; text drawn before it is
+    // done waits for it.
+    warmUp_ = std::make_unique<WarmUp>();
     if (opts_.assets) setAssetsDirectoryOverride(*opts_.assets);
     trace("Content: " + assetsDirectory());
     if (opts_.documents) File::setDocumentsDirectoryOverride(*opts_.documents);

@@ -6,6 +6,7 @@
 
 #include "app/Options.h"
 #include "app/Preview.h"
+#include "app/WarmUp.h"
 #include "platform/Runtime.h"
 
 namespace vimo {
@@ -48,6 +49,7 @@ private:
     // The artists' preview of library symbols over the game.
     void startPreview();
     Options opts_;
+    std::unique_ptr<WarmUp> warmUp_;
     Runtime rt_;
     std::unique_ptr<Renderer> renderer_;
     std::shared_ptr<DisplayObject> root_;

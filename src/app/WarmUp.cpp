@@ -1,29 +1,18 @@
 #include "app/WarmUp.h"
 
-#include <pango/pangocairo.h>
-
 #include <system_error>
+
+#include "platform/render/TextWarmUp.h"
 
 namespace vimo {
 
-namespace {
-
-// Loads the fonts' configuration and cache with a font the game uses.
-void warmFonts() {
-    PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(map);
-    PangoFontDescription* desc = pango_font_description_from_string("DejaVu Sans Bold 20");
-    if (PangoFont* font = pango_font_map_load_font(map, context, desc)) g_object_unref(font);
-    pango_font_description_free(desc);
-    g_object_unref(context);
-    g_object_unref(map);
-}
-
-} // namespace
-
 WarmUp::WarmUp() {
+    // Opening the text library maps a dozen libraries. Done on a helper thread it overlapped
+    // the loading of the content, and on a virtual machine the two slowed each other down by
+    // more than the overlap saved; so it is opened here, before any helper starts.
+    openTextLibrary();
     try {
-        thread_ = std::thread([] { warmFonts(); });
+        thread_ = std::thread([] { warmUpText(); });
     } catch (const std::system_error&) {
         // No thread to spare: everything is set up on first use, as without this.
     }

@@ -88,10 +88,11 @@ bool Save_Settings::moveAside(const File& file, const std::string& why) const {
     return true;
 }
 
-bool Save_Settings::saveData(const Value& record, const File& file) const {
+bool Save_Settings::saveData(const Value& record, const File& file, bool durable) const {
     try {
         FileStream fs;
         fs.open(file, FileMode::WRITE);
+        fs.setDurable(durable);
         fs.writeObject(record);
         fs.close();
         return true;
@@ -125,6 +126,7 @@ void Save_Settings::datenLesen() {
     FileStream::removeStaleTemporaries(file);
     Value record = getData(file, &fileLeftAlone_);
     int systemLanguage = systemLanguageNumber();
+    bool defaultsOnly = record.isNull();
     if (!record.isNull()) {
         spiel_score = record.get("spiel_score").toInt();
         hg_sound_an = record.get("hg_sound_an").toBoolean();
@@ -148,10 +150,12 @@ void Save_Settings::datenLesen() {
         sprache_nr = systemLanguage;
         record = fullRecord();
     }
+    // Defaults lost in a crash would only be defaults again: a first start does not wait for
+    // the disk. What the player sets is always saved durably.
     if (fileLeftAlone_)
         trace("Settings stay in memory for this run; " + file.nativePath() + " is not written");
     else
-        saveData(record, file);
+        saveData(record, file, !defaultsOnly);
 
     main_class.best_score = spiel_score;
     main_class.sound_fx_an = sound_fx_an;

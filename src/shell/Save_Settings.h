@@ -50,8 +50,9 @@ public:
     // holds something other than a record, is moved aside and reads as none. A file that
     // cannot be read reads as none with `unreadable` set, and is left as it is.
     Value getData(const File& file, bool* unreadable = nullptr) const;
-    // False when the write failed (logged; the old file stays).
-    bool saveData(const Value& record, const File& file) const;
+    // False when the write failed (logged; the old file stays). Not `durable`: the write does
+    // not wait for the disk (for a record of defaults only, which a crash could not lose).
+    bool saveData(const Value& record, const File& file, bool durable = true) const;
 
     // Language number of the system language: de 2, ru 3, tr 4, sv 5, fr 6, else 1.
     static int systemLanguageNumber();

@@ -79,9 +79,10 @@ mode_t modeFor(const std::string& target) {
 }
 
 // Writes bytes to a temporary file beside target, syncs it and renames it over target,
-// then syncs the folder so the rename itself survives a crash. Gives "" on success;
-// on failure the temporary file is removed and target is untouched.
-std::string replaceAtomically(const std::string& target, const std::vector<uint8_t>& bytes) {
+// then syncs the folder so the rename itself survives a crash (without `durable`, the system
+// writes both back when it likes). Gives "" on success; on failure the temporary file is
+// removed and target is untouched.
+std::string replaceAtomically(const std::string& target, const std::vector<uint8_t>& bytes, bool durable) {
     fs::path path(target);
     fs::path folder = folderOf(path);
     std::string pattern = (folder / (temporaryPrefix(path) + std::string(kTempSuffix, 'X'))).string();
@@ -100,11 +101,12 @@ std::string replaceAtomically(const std::string& target, const std::vector<uint8
 
     if (fchmod(fd, modeFor(target)) != 0) return discard("chmod");
     if (!writeAll(fd, bytes.data(), bytes.size())) return discard("write");
-    if (fsync(fd) != 0) return discard("fsync");
+    if (durable && fsync(fd) != 0) return discard("fsync");
     int closeResult = ::close(fd);
     fd = -1;
     if (closeResult != 0) return discard("close");
     if (std::rename(tempPath.c_str(), target.c_str()) != 0) return discard("rename");
+    if (!durable) return {};
 
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0 || fsync(folderFd) != 0)
@@ -132,6 +134,7 @@ void FileStream::open(const File& file, FileMode mode) {
     if (open_) close();
     file_ = file;
     mode_ = mode;
+    durable_ = true;
     data_.clear();
     position_ = 0;
     const std::string& path = file.nativePath();
@@ -194,7 +197,7 @@ void FileStream::close() {
     data_.clear();
     position_ = 0;
     if (mode_ != FileMode::WRITE) return;
-    std::string error = replaceAtomically(file_.nativePath(), bytes);
+    std::string error = replaceAtomically(file_.nativePath(), bytes, durable_);
     if (!error.empty()) failWith("cannot write " + file_.nativePath() + ": " + error);
 }
 

@@ -52,6 +52,11 @@ public:
     // For WRITE, puts the buffered bytes in place (FileError when that fails, and the
     // old file is kept). The stream is closed afterwards either way.
     void close();
+    // For WRITE: close() waits until the new file and its name are on the disk (the default,
+    // set again by open()). Without that wait the replacement is still atomic for every
+    // reader, but a crash soon after may lose it: for bytes that can be made again as they
+    // are, like settings that are all defaults.
+    void setDurable(bool durable) { durable_ = durable; }
 
     // Removes the temporary files an interrupted save of `target` left in its folder
     // (".<name>.XXXXXX"); answers how many. Call it before the first save of a run.
@@ -64,6 +69,7 @@ private:
     File file_;
     FileMode mode_ = FileMode::READ;
     bool open_ = false;
+    bool durable_ = true;
     std::vector<uint8_t> data_;  // the file's bytes (READ) or the buffer to write (WRITE)
     size_t position_ = 0;
 };

@@ -139,23 +139,18 @@ ArtFile readArt(const fs::path& path) {
 
 // Reads and measures the art folder's drawings on other threads while the library's XML is
 // read on this one; a drawing not ready yet is waited for, one it does not have is read here.
+// The first helper also lists the folder, so this thread goes straight to the XML.
 class ArtPrefetch {
 public:
-    explicit ArtPrefetch(const std::string& artDir) {
-        std::error_code ec;
-        for (fs::recursive_directory_iterator it(artDir, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code fec;
-            if (it->path().extension() == ".svg" && it->is_regular_file(fec))
-                slots_.push_back({it->path().lexically_normal().string(), {}, false});
-        }
-        for (size_t i = 0; i < slots_.size(); ++i) index_[slots_[i].key] = i;
+    explicit ArtPrefetch(std::string artDir) : artDir_(std::move(artDir)) {
         unsigned cores = std::thread::hardware_concurrency();
         unsigned threads = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u);
         try {
-            for (unsigned t = 0; t < threads && !slots_.empty(); ++t) workers_.emplace_back([this] { work(); });
+            for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this, t] { work(t == 0); });
         } catch (const std::system_error&) {
             // Fewer helpers (or none): what no one has read is read on first use.
         }
+        if (workers_.empty()) list();
     }
     ~ArtPrefetch() {
         stop_ = true;
@@ -166,10 +161,11 @@ public:
 
     // The file under `key` (a normalised path) as read ahead, or nullopt to read it now.
     std::optional<ArtFile> take(const std::string& key) {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [&] { return listed_; });
         auto it = index_.find(key);
         if (it == index_.end()) return std::nullopt;
         Slot& slot = slots_[it->second];
-        std::unique_lock<std::mutex> lock(m_);
         cv_.wait(lock, [&] { return slot.done || !slot.claimed; });
         if (!slot.done) {
             slot.claimed = true;  // not started yet: this thread reads it itself
@@ -185,7 +181,40 @@ private:
         bool done = false;
         bool claimed = false;
     };
-    void work() {
+    // Finds the drawings; those it misses (it ran out of memory, say) are read on first use.
+    void list() {
+        std::vector<Slot> slots;
+        std::map<std::string, size_t> index;
+        try {
+            std::error_code ec;
+            for (fs::recursive_directory_iterator it(artDir_, ec), end; !ec && it != end; it.increment(ec)) {
+                std::error_code fec;
+                if (it->path().extension() == ".svg" && it->is_regular_file(fec))
+                    slots.push_back({it->path().lexically_normal().string(), {}, false});
+            }
+            // By name, which is near the order the library files (also by name) use them in,
+            // so the thread reading the XML seldom has to read one itself.
+            std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.key < b.key; });
+            for (size_t i = 0; i < slots.size(); ++i) index[slots[i].key] = i;
+        } catch (...) {
+            slots.clear();
+            index.clear();
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            slots_ = std::move(slots);
+            index_ = std::move(index);
+            listed_ = true;
+        }
+        cv_.notify_all();
+    }
+
+    void work(bool lister) {
+        if (lister) list();
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            cv_.wait(lock, [&] { return listed_; });
+        }
         while (!stop_) {
             size_t i = next_++;
             if (i >= slots_.size()) return;
@@ -212,8 +241,10 @@ private:
         }
     }
 
-    std::vector<Slot> slots_;
+    std::string artDir_;
+    std::vector<Slot> slots_;  // set once, by list(), under the lock
     std::map<std::string, size_t> index_;
+    bool listed_ = false;
     std::atomic<size_t> next_{0};
     std::atomic<bool> stop_{false};
     std::mutex m_;
@@ -400,9 +431,10 @@ void Loader::readFile(const fs::path& path) {
         if (text[i] == '\n') lineStarts_.push_back(i + 1);
 
     pugi::xml_document doc;
-    // Whitespace-only text is kept so xml:space="preserve" text fields keep it.
-    pugi::xml_parse_result res =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
+    // Whitespace-only text is kept so xml:space="preserve" text fields keep it. Parsed in place:
+    // the text is ours, and outlives the document.
+    pugi::xml_parse_result res = doc.load_buffer_inplace(text.data(), text.size(),
+                                                         pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
     if (!res) {
         size_t off = static_cast<size_t>(std::max<ptrdiff_t>(0, res.offset));
         auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), off);
@@ -675,8 +707,13 @@ std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, dou
         auto va = std::make_shared<VectorArt>();
         va->source = rel;
         // The document moves into its first art; art at another offset copies it from there.
-        va->svg = m.first ? m.first->svg : std::move(m.svg);
-        if (!m.first) m.first = va;
+        // (Not one conditional expression: its const result would copy the document twice.)
+        if (m.first) {
+            va->svg = m.first->svg;
+        } else {
+            va->svg = std::move(m.svg);
+            m.first = va;
+        }
         va->bounds = {ox, oy, m.size.width, m.size.height};
         shared = va;
     }

@@ -54,7 +54,12 @@ void System::removePauseListener(int id) {
 
 void System::gc() {
     ++run().gcCalls;
-    ::malloc_trim(0);
+    // The heaps' ends and large blocks go back on their own when freed. Trimming also gives
+    // back every free page inside them, a system call per range and a fault per page when it
+    // is used again: worth it only when much lies free (a screen left behind), not at every
+    // transition or at the start.
+    constexpr size_t kWorthTrimming = size_t(8) << 20;
+    if (::mallinfo2().fordblks >= kWorthTrimming) ::malloc_trim(0);
 }
 
 int System::gcCount() { return run().gcCalls; }

@@ -18,7 +18,8 @@ public:
     static int addPauseListener(std::function<void(bool paused)> listener);
     static void removePauseListener(int id);
 
-    // Returns freed memory to the system where the allocator allows. Counted per runtime.
+    // Returns freed memory to the system where the allocator allows and enough lies free.
+    // Counted per runtime.
     static void gc();
     static int gcCount();
 
