@@ -24,8 +24,8 @@ public:
     bool start();
     // Window or headless run; answers the process exit code.
     int run();
-    // After run(): the score store's work done and its file closed, the run's folder gone;
-    // nothing is left to write, so the process may end without taking the rest apart.
+    // After run(): the score store's work done and its file closed; nothing is left to
+    // write, so the process may end without taking the rest apart.
     void finish();
 
     // Tests install their own sound backend (or URL opener) on runtime() before start() and keep it.

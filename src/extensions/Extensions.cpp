@@ -1,8 +1,14 @@
 #include "extensions/Extensions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "extensions/GameCenter.h"
 #include "extensions/GoViral.h"
@@ -18,20 +24,49 @@
 
 namespace vimo {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+// Share pictures in the cache folder are kept this long after their last use.
+constexpr int64_t kSharePictureSeconds = 24 * 60 * 60;
+
+// Makes `folder` and its missing parents with mode 0700, as the XDG base directories ask,
+// and answers whether it is a folder of this user that no one else may enter.
+bool makePrivateFolder(const std::string& folder, std::string& error) {
+    for (size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+        std::string prefix = folder.substr(0, at);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            error = "cannot create " + prefix + ": " + std::strerror(errno);
+            return false;
+        }
+        if (at == std::string::npos) break;
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = folder + " is not a folder";
+        return false;
+    }
+    if (st.st_uid != ::getuid()) {
+        error = folder + " belongs to another user";
+        return false;
+    }
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
+        error = "cannot make " + folder + " private: " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Extensions& Extensions::current() { return Runtime::current().local<Extensions>(); }
 
 Extensions::Extensions() = default;
 
 Extensions::~Extensions() { finish(); }
 
-void Extensions::finish() {
-    database_.reset();
-    if (!runFolder_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(runFolder_, ec);
-        runFolder_.clear();
-    }
-}
+void Extensions::finish() { database_.reset(); }
 
 void Extensions::windDown() {
     if (database_) database_->windDown();
@@ -60,17 +95,31 @@ ScoreDatabase& Extensions::database() {
     return *database_;
 }
 
-std::string Extensions::runFolder() {
-    if (!runFolder_.empty()) return runFolder_;
-    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    std::string base = runtimeDir && *runtimeDir == '/' ? runtimeDir : std::filesystem::temp_directory_path().string();
-    std::string pattern = base + "/vimo-XXXXXX";
-    if (!mkdtemp(pattern.data())) {  // made with mode 0700
-        trace("Cannot make a private folder in " + base);
-        return "";
+std::string Extensions::shareCache() {
+    if (cacheFolder.empty()) cacheFolder = defaultCacheFolder();
+    std::string error;
+    if (makePrivateFolder(cacheFolder, error)) return cacheFolder;
+    trace("Share pictures: " + error);
+    return "";
+}
+
+void Extensions::cleanShareCache() {
+    if (cacheFolder.empty()) cacheFolder = defaultCacheFolder();
+    std::error_code ec;
+    fs::directory_iterator it(cacheFolder, ec);
+    if (ec) return;  // none yet: nothing to clean
+    const int64_t oldest = now() - kSharePictureSeconds;
+    std::vector<fs::path> old;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const fs::path& p = it->path();
+        struct stat st {};
+        if (p.extension() == ".png" && ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < oldest)
+            old.push_back(p);
     }
-    runFolder_ = pattern;
-    return runFolder_;
+    int removed = 0;
+    for (const fs::path& p : old) removed += ::unlink(p.c_str()) == 0;
+    if (removed) trace("Share pictures: removed " + std::to_string(removed) + " older than a day from " + cacheFolder);
 }
 
 void installDesktopExtensions() {
@@ -80,6 +129,7 @@ void installDesktopExtensions() {
     ext.rateBox = std::make_shared<LocalRateBox>();
     ext.goViral = std::make_shared<GoViral>();
     ext.goViralCreated = false;
+    ext.cleanShareCache();
 }
 
 std::string defaultDataFolder() {
@@ -88,5 +138,7 @@ std::string defaultDataFolder() {
 }
 
 std::string defaultPicturesFolder() { return userDirectory("XDG_PICTURES_DIR", "Pictures"); }
+
+std::string defaultCacheFolder() { return cacheHome() + "/vimo"; }
 
 } // namespace vimo

@@ -34,6 +34,7 @@ public:
     // ---- what the desktop kits work with ----
     std::string dataFolder;        // the score database's folder (default: defaultDataFolder())
     std::string picturesFolder;    // saved share pictures (default: defaultPicturesFolder())
+    std::string cacheFolder;       // pictures handed to programs (default: defaultCacheFolder())
     std::function<int64_t()> wallClock;            // seconds since 1970 (default: the system's)
     std::function<std::string()> language;         // the game's language code at the moment
     std::function<std::string()> pictureName;      // name of a saved share picture, without ".png"
@@ -47,26 +48,31 @@ public:
     ProgramLauncher& programs();
     // The score store's thread, started on first use with the settings above.
     ScoreDatabase& database();
-    // A folder that only this user can read, made on first use and removed with the run;
-    // "" when none can be made.
-    std::string runFolder();
-    // Ends the score store's thread and closes its file, and removes the run's folder: after
-    // this nothing of the kits is left to write. Also done when the run ends.
+    // The cache folder, made on first use so that only this user can read it (mode 0700);
+    // "" (logged) when it cannot be made so. Pictures there outlive the game, so a mail
+    // program may read them after the game has ended.
+    std::string shareCache();
+    // Removes the pictures of the cache folder that are older than a day.
+    void cleanShareCache();
+    // Ends the score store's thread and closes its file: after this nothing of the kits is
+    // left to write. Also done when the run ends.
     void finish();
     // The score store starts closing in the background; finish() waits for it.
     void windDown();
 
 private:
     std::unique_ptr<ScoreDatabase> database_;
-    std::string runFolder_;
 };
 
-// Puts the desktop's kits in place: the local game service, sharing and the rating prompt.
+// Puts the desktop's kits in place: the local game service, sharing and the rating prompt;
+// clears share pictures of earlier runs that are older than a day out of the cache folder.
 void installDesktopExtensions();
 
 // VIMO_DATA_DIR, else $XDG_DATA_HOME/vimo (default ~/.local/share/vimo).
 std::string defaultDataFolder();
 // XDG_PICTURES_DIR (environment or user-dirs.dirs), else ~/Pictures.
 std::string defaultPicturesFolder();
+// $XDG_CACHE_HOME/vimo (default ~/.cache/vimo).
+std::string defaultCacheFolder();
 
 } // namespace vimo

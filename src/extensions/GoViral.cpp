@@ -1,8 +1,10 @@
 #include "extensions/GoViral.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,10 +42,28 @@ template class GVDialog<GVMailEvent>;
 
 namespace {
 
-// Writes `bytes` to a new file <folder>/<name>.png, or <name>-2.png and so on when taken;
-// never replaces a file. Answers the path, or "" with `error`.
-std::string writeNewPng(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
-                        mode_t mode, std::string& error) {
+// Whether `path` is a regular file holding exactly `bytes`.
+bool holdsExactly(const std::string& path, const std::vector<uint8_t>& bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == static_cast<off_t>(bytes.size());
+    std::vector<uint8_t> chunk(64 * 1024);
+    for (size_t at = 0; same && at < bytes.size();) {
+        ssize_t n = ::read(fd, chunk.data(), std::min(chunk.size(), bytes.size() - at));
+        if (n < 0 && errno == EINTR) continue;
+        same = n > 0 && std::memcmp(chunk.data(), bytes.data() + at, size_t(n)) == 0;
+        at += n > 0 ? size_t(n) : 0;
+    }
+    ::close(fd);
+    return same;
+}
+
+// Saves `bytes` as <folder>/<name>.png, or <name>-2.png and so on when that name holds
+// another picture; a file that already holds the same picture is used again (`touch`: with
+// its time set to now). Never replaces a file. Answers the path, or "" with `error`.
+std::string savePng(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes,
+                    mode_t mode, bool touch, std::string& error) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
@@ -53,7 +73,11 @@ std::string writeNewPng(const std::string& folder, const std::string& name, cons
     for (int n = 1; n < 1000; ++n) {
         std::string path = folder + "/" + name + (n > 1 ? "-" + std::to_string(n) : "") + ".png";
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0 && errno == EEXIST) {
+            if (!holdsExactly(path, bytes)) continue;
+            if (touch) ::utimensat(AT_FDCWD, path.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+            return path;
+        }
         if (fd < 0) {
             error = "cannot write " + path + ": " + std::strerror(errno);
             return "";
@@ -72,6 +96,14 @@ std::string writeNewPng(const std::string& folder, const std::string& name, cons
     }
     error = "too many pictures named " + name + " in " + folder;
     return "";
+}
+
+// Paths handed to programs are absolute, so that none can read as an option.
+std::string absolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::error_code ec;
+    std::string absolute = fs::absolute(path, ec).string();
+    return ec ? "" : absolute;
 }
 
 // A file name of our own: no folder parts, nothing hidden.
@@ -124,9 +156,11 @@ void GoViral::initFacebook(const std::string& appId, const std::string&) {
 std::string GoViral::savePicture(const BitmapData& image) {
     Extensions& ext = Extensions::current();
     if (ext.picturesFolder.empty()) ext.picturesFolder = defaultPicturesFolder();
-    std::string error;
+    std::string folder = absolutePath(ext.picturesFolder);
+    std::string error = folder.empty() ? "no pictures folder" : "";
     std::vector<uint8_t> png = image.encodePng();
-    std::string path = png.empty() ? "" : writeNewPng(ext.picturesFolder, safeName(ext.pictureNameNow()), png, 0644, error);
+    std::string path =
+        png.empty() || folder.empty() ? "" : savePng(folder, safeName(ext.pictureNameNow()), png, 0644, false, error);
     if (path.empty()) trace("GoViral: cannot save the share picture: " + (png.empty() ? "no picture" : error));
     return path;
 }
@@ -202,12 +236,14 @@ std::shared_ptr<GVMailDispatcher> GoViral::showEmailComposerWithBitmap(const std
                                                                       const std::string& imageFileName) {
     auto dialog = std::make_shared<GVMailDispatcher>();
     Extensions& ext = Extensions::current();
-    // The attachment lives in the run's private folder, which goes when the game ends.
-    std::string folder = ext.runFolder();
+    // Mail programs may read the attachment only when the mail goes out, or from a sandbox,
+    // so it lies in the user's private cache folder, kept past the game's end (a later
+    // start clears pictures older than a day).
+    std::string folder = absolutePath(ext.shareCache());
     std::string name = safeName(imageFileName.empty() ? ext.pictureNameNow() : imageFileName);
     std::string error = folder.empty() ? "no private folder" : "";
     std::vector<uint8_t> png = image.encodePng();
-    std::string path = folder.empty() || png.empty() ? "" : writeNewPng(folder, name, png, 0600, error);
+    std::string path = folder.empty() || png.empty() ? "" : savePng(folder, name, png, 0600, true, error);
     if (path.empty()) {
         trace("GoViral: cannot attach the share picture: " + (png.empty() ? "no picture" : error));
         dialog->finish(GVMailEvent::MAIL_FAILED);

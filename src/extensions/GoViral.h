@@ -1,9 +1,11 @@
 #pragma once
 // The social-sharing kit on the desktop. The generic share sheet saves the picture in the
-// pictures folder (never over an existing file), puts the message on the clipboard and
-// opens the folder; the tweet sheet opens the network's web intent in the browser; the mail
-// composer hands subject, body and picture to the desktop's mail program (xdg-email); the
-// Facebook page opens in the browser. Programs start from argument vectors, never a shell.
+// pictures folder (never over another file; a file holding the same picture is used again),
+// puts the message on the clipboard and opens the folder; the tweet sheet opens the
+// network's web intent in the browser; the mail composer hands subject, body and picture
+// (kept in the user's cache folder) to the desktop's mail program (xdg-email); the Facebook
+// page opens in the browser. Programs start from argument vectors, never a shell, and get
+// absolute paths only.
 // Every dialog answers an object whose listeners hear the outcome on a later frame.
 #include <functional>
 #include <memory>
@@ -102,7 +104,7 @@ public:
     static std::string tweetAddress(const std::string& text);
 
 private:
-    // The picture as a new file in the pictures folder; "" (logged) when it cannot be written.
+    // The picture's file in the pictures folder; "" (logged) when it cannot be written.
     std::string savePicture(const BitmapData& image);
     bool copyToClipboard(const std::string& text);
 };

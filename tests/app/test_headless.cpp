@@ -219,6 +219,7 @@ TEST_F(HeadlessTest, SharingHeadlessStartsNoProgram) {
     App app(headless("en"));
     Extensions& ext = app.runtime().local<Extensions>();
     ext.picturesFolder = dir + "/pictures";
+    ext.cacheFolder = dir + "/cache";
     ASSERT_TRUE(app.start());
     std::ostringstream out;
     ScriptRunner runner(app.runtime(), app.renderer(), out);

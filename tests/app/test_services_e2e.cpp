@@ -110,6 +110,7 @@ protected:
         Extensions& ext = app->runtime().local<Extensions>();
         ext.wallClock = [this] { return now; };
         ext.picturesFolder = dir + "/pictures";
+        ext.cacheFolder = dir + "/cache/vimo";
         ext.busyTimeoutMs = busyTimeoutMs;
         launcher = std::make_shared<SpawningLauncher>();
         ext.launcher = launcher;
@@ -313,11 +314,11 @@ TEST_F(ServicesEndToEnd, EveryShareButtonStartsTheRightProgram) {
     run("tap titel_screen.share_btn\nwait 0.1\n");
     ASSERT_TRUE(m.viral->visible());
 
-    // WhatsApp, Telegram and SMS: picture saved (never over another), message on the clipboard,
-    // the pictures folder opened.
+    // WhatsApp, Telegram and SMS: picture saved (the same picture once), message on the
+    // clipboard, the pictures folder opened.
     const std::string pictures = dir + "/pictures";
     const char* generic[] = {"whatsapp", "telegram", "sms"};
-    const char* names[] = {"vimo-best-42.png", "vimo-best-42-2.png", "vimo-best-42-3.png"};
+    const char* names[] = {"vimo-best-42.png", "vimo-best-42.png", "vimo-best-42.png"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(generic[i]);
         run(std::string("tap viral.") + generic[i] + "\nwait 0.1\n");
@@ -362,7 +363,7 @@ TEST_F(ServicesEndToEnd, EveryShareButtonStartsTheRightProgram) {
     EXPECT_TRUE(log.contains("GoViral: the tweet's picture is saved to " + pictures));
     m.sprache_nr = 1;
 
-    // Mail: subject, body and the picture attached, from the run's private folder.
+    // Mail: subject, body and the picture attached, from the private cache folder.
     run("tap viral.email\nwait 0.1\n");
     ASSERT_EQ(recorders->calls("xdg-email").size(), 1u);
     std::vector<std::string> mail = recorders->calls("xdg-email")[0];
@@ -371,6 +372,7 @@ TEST_F(ServicesEndToEnd, EveryShareButtonStartsTheRightProgram) {
               (std::vector<std::string>{"--utf8", "--subject", "vimo! A deluxe brainteaser.", "--body", message,
                                         "--attach"}));
     const std::string attachment = mail[6];
+    EXPECT_EQ(attachment, dir + "/cache/vimo/vimo-best-42.png");
     Png png = readPng(attachment);
     EXPECT_EQ(png.width, 400);
     EXPECT_EQ(png.height, 800);
@@ -394,10 +396,10 @@ TEST_F(ServicesEndToEnd, EveryShareButtonStartsTheRightProgram) {
     EXPECT_FALSE(m.viral->visible());
     EXPECT_EQ(recorders->calls("xclip").size(), 3u);  // nothing else reached the clipboard
 
-    // The run's folder goes with the run.
+    // The picture outlives the game, for a mail program that reads it when the mail goes out.
     run("wait 0.1\n");
     app.reset();
-    EXPECT_FALSE(fs::exists(attachment));
+    EXPECT_TRUE(fs::exists(attachment));
 }
 
 // A Russian and a Turkish player share their best score: the menu and the game service's

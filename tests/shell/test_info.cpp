@@ -47,6 +47,16 @@ protected:
         Rectangle r = o->getBounds(&stage());
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
+    // A finger drag up the page from `p`, a frame per step.
+    void dragUp(Point p, int steps, double stepPx) {
+        rt.pointerDown(p.x, p.y);
+        rt.tick();
+        for (int i = 1; i <= steps; ++i) {
+            rt.pointerMove(p.x, p.y - stepPx * i);
+            rt.tick();
+        }
+        rt.pointerUp(p.x, p.y - stepPx * steps);
+    }
     void tap(const DisplayObject* o) {
         Point p = centreOf(o);
         rt.pointerDown(p.x, p.y);
@@ -344,13 +354,7 @@ TEST_F(InfoTest, AWheelNotchMovesThePageATenthOfItsWindowFromWhereItStands) {
     EXPECT_NEAR(notch(1), -2 * tenth - speed, 0.01);
 
     // A drag and its throw move the page; the next notch goes on from there.
-    rt.pointerDown(over.x, over.y);
-    rt.tick();
-    for (int i = 1; i <= 10; ++i) {
-        rt.pointerMove(over.x, over.y - 25 * i);
-        rt.tick();
-    }
-    rt.pointerUp(over.x, over.y - 250);
+    dragUp(over, 10, 25);
     rt.advance(3);
     const double parked = holder.y();
     ASSERT_LT(parked, -2 * tenth - 100);
@@ -358,6 +362,31 @@ TEST_F(InfoTest, AWheelNotchMovesThePageATenthOfItsWindowFromWhereItStands) {
     EXPECT_NEAR(notch(-1), parked, 0.01);
     for (int i = 0; i < 20; ++i) notch(-1);
     EXPECT_NEAR(holder.y(), bottom, 0.01);  // and it stops at the end
+}
+
+// A link stops the throw for the rest of the screen's life; the wheel keeps working.
+TEST_F(InfoTest, AfterALinkAndADragTheWheelStillMovesThePage) {
+    Info& info = openInfo();
+    TouchScroll& sc = *info._scroller;
+    Sprite& holder = *sc.maskContentHolder();
+    const double notch = sc.maskHeight() / 10 + sc.mouseWheelSpeed();
+    Point p = centreOf(&sc);
+    info.start_y = info.end_y = 0;
+    info.mouse_up("web_btn");
+    ASSERT_TRUE(sc.scroll_block);
+    for (int drags = 0; drags < 2; ++drags) {
+        SCOPED_TRACE(drags);
+        dragUp(p, 6, 30);
+        rt.advance(1);
+        const double dropped = holder.y();
+        EXPECT_LT(dropped, -100);  // where the finger left it: no throw
+        rt.wheel(p.x, p.y, 3);
+        rt.tick();
+        EXPECT_NEAR(holder.y(), dropped + notch, 0.01);
+        rt.wheel(p.x, p.y, -3);
+        rt.tick();
+        EXPECT_NEAR(holder.y(), dropped, 0.01);
+    }
 }
 
 TEST_F(InfoTest, ALanguageFingerTapRebuildsTheScreenFromInsideTheScroller) {

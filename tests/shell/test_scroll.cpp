@@ -356,6 +356,66 @@ TEST_F(ScrollTest, AfterAThrowTheMoverAndTheWheelGoOnFromWhereTheContentStands) 
     EXPECT_NEAR(holderY(), stood + 4 * perPixel + 61, 1e-9);
 }
 
+// Wherever a drag could move the page, a notch does too: 3 lines of 20 px and the wheel speed
+// move it 61 px down the page (towards the top), held pages and stopped throws included.
+TEST_F(ScrollTest, TheWheelMovesThePageInEveryStateADragCouldMoveItIn) {
+    struct Case {
+        const char* state;
+        std::function<void()> enter;
+        bool held;  // the finger is still down after `enter`
+    };
+    auto release = [&] {
+        at(60);
+        rt.pointerUp(300, 560);
+    };
+    const Case cases[] = {
+        {"idle", [] {}, false},
+        {"pressed", [&] { at(0); rt.pointerDown(300, 600); }, true},
+        {"dragging", [&] { drag(600, {{40, -40}}); }, true},
+        {"throwing", [&] { drag(600, {{40, -40}}); release(); rt.advanceFrames(1); }, false},
+        {"parked after a blocked throw",
+         [&] { owner->onMouseUp = [&] { sc->scroll_block = true; }; drag(600, {{40, -40}}); release(); }, false},
+        {"parked, then tapped",
+         [&] {
+             owner->onMouseUp = [&] { sc->scroll_block = true; };
+             drag(600, {{40, -40}});
+             release();
+             at(200);
+             rt.pointerDown(300, 600);
+             at(260);
+             rt.pointerUp(300, 600);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        newRun();
+        sc->setWheelLineHeight(20);
+        sc->setYPerc(50);
+        rt.advanceFrames(1);
+        ASSERT_DOUBLE_EQ(holderY(), -130);
+        c.enter();
+        const double before = holderY();
+        ASSERT_LT(before, -61);
+        const Point pointer = c.held ? rt.pointerStagePosition() : Point{300, 600};  // where the mouse is
+        rt.wheel(pointer.x, pointer.y, 3);
+        rt.advanceFrames(1);
+        EXPECT_NEAR(holderY(), before + 61, 1e-9);
+        rt.advance(2);  // nothing takes the step back: no throw resumes, no mover undoes it
+        EXPECT_NEAR(holderY(), before + 61, 1e-9);
+        EXPECT_FALSE(runningThrow());
+
+        // The finger goes on from where the wheel left the page.
+        const double finger = pointer.y;
+        if (!c.held) {
+            at(5000);
+            rt.pointerDown(300, finger);
+        }
+        rt.pointerMove(300, finger - 10);
+        EXPECT_NEAR(holderY(), before + 61 - 10, 1e-9);
+    }
+}
+
 TEST_F(ScrollTest, RemovalEndsTheThrowAndTheDragAndAddingAgainStartsAtTheTop) {
     drag(600, {{40, -120}});
     at(60);

@@ -347,5 +347,57 @@ TEST_F(WindowTest, PointerInputReachesTheStageWhereThePictureShowsIt) {
     EXPECT_NEAR(rt.pointerStagePosition().y, target.y, 0.01);
 }
 
+// Over ssh, or anywhere without a display, SDL falls back to a driver that draws nowhere: the
+// window run must say so rather than play unseen for ever. Asked for, such drivers are fine.
+TEST(NoDisplay, DriversThatDrawNowhereAreRefusedUnlessAskedFor) {
+    struct Case {
+        const char* driver;
+        const char* requested;  // SDL_VIDEODRIVER
+        const char* display;    // DISPLAY
+        const char* wayland;    // WAYLAND_DISPLAY
+        const char* reason;     // "" when the window may open
+    };
+    const Case cases[] = {
+        {"x11", nullptr, ":0", nullptr, ""},
+        {"wayland", nullptr, nullptr, "wayland-0", ""},
+        {"offscreen", nullptr, nullptr, nullptr, "no display found: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"offscreen", "", "", "", "no display found: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"dummy", nullptr, nullptr, nullptr, "no display found: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"offscreen", nullptr, ":7", nullptr, "no display found: DISPLAY=:7 could not be opened"},
+        {"offscreen", "x11", ":7", "w-1", "no display found: DISPLAY=:7, WAYLAND_DISPLAY=w-1 could not be opened"},
+        {"offscreen", "offscreen", nullptr, nullptr, ""},
+        {"dummy", "DUMMY", nullptr, nullptr, ""},
+        {"offscreen", "x11,offscreen", nullptr, nullptr, ""},
+        {"dummy", "offscreen", nullptr, nullptr, "no display found: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + " asked " + (c.requested ? c.requested : "(unset)"));
+        test::ScopedEnv display("DISPLAY", c.display);
+        test::ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(invisibleWindowReason(c.driver, c.requested), c.reason);
+    }
+}
+
+// The window itself, in an environment without a display: no window, and why.
+TEST_F(WindowLayoutTest, WithoutADisplayTheWindowDoesNotOpenAndSaysWhy) {
+    test::ScopedEnv display("DISPLAY", nullptr);
+    test::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    test::ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    Renderer renderer(stage());
+    {
+        SdlWindow window(rt, renderer, WindowOptions{"test", 0.5});
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string chosen = driver ? driver : "";
+        if (chosen != "offscreen" && chosen != "dummy")
+            GTEST_SKIP() << "SDL found a display of its own (" << chosen << ")";
+        EXPECT_FALSE(window.ok());
+        EXPECT_EQ(window.error(), "no display found: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    // Asked for, the offscreen driver opens a window (scripted checks use it).
+    test::ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+    SdlWindow window(rt, renderer, WindowOptions{"test", 0.5});
+    EXPECT_TRUE(window.ok()) << window.error();
+}
+
 } // namespace
 } // namespace vimo

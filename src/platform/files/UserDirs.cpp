@@ -11,9 +11,10 @@ namespace vimo {
 
 namespace {
 
-std::string environment(const char* name) {
+// The variable's value when it is an absolute path, else "".
+std::string absoluteFromEnvironment(const char* name) {
     const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
+    return value && value[0] == '/' ? std::string(value) : std::string();
 }
 
 // KEY from a user-dirs.dirs file: a shell-style line such as
@@ -43,17 +44,18 @@ std::string fromUserDirs(const std::string& configFile, const std::string& key, 
 } // namespace
 
 std::string homeDirectory() {
-    std::string home = environment("HOME");
+    std::string home = absoluteFromEnvironment("HOME");
     if (!home.empty()) return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+        return entry->pw_dir;
     return "/tmp";
 }
 
 std::string userDirectory(const std::string& key, const std::string& fallback) {
-    std::string value = environment(key.c_str());
+    std::string value = absoluteFromEnvironment(key.c_str());
     if (!value.empty()) return value;
     std::string home = homeDirectory();
-    std::string configHome = environment("XDG_CONFIG_HOME");
+    std::string configHome = absoluteFromEnvironment("XDG_CONFIG_HOME");
     if (configHome.empty()) configHome = home + "/.config";
     std::string fromConfig = fromUserDirs(configHome + "/user-dirs.dirs", key, home);
     if (!fromConfig.empty()) return fromConfig;
@@ -61,9 +63,13 @@ std::string userDirectory(const std::string& key, const std::string& fallback) {
 }
 
 std::string dataHome() {
-    std::string value = environment("XDG_DATA_HOME");
-    if (!value.empty() && value.front() == '/') return value;
-    return homeDirectory() + "/.local/share";
+    std::string value = absoluteFromEnvironment("XDG_DATA_HOME");
+    return value.empty() ? homeDirectory() + "/.local/share" : value;
+}
+
+std::string cacheHome() {
+    std::string value = absoluteFromEnvironment("XDG_CACHE_HOME");
+    return value.empty() ? homeDirectory() + "/.cache" : value;
 }
 
 } // namespace vimo

@@ -32,6 +32,11 @@ std::optional<std::string> schemeOf(const std::string& url) {
 } // namespace
 
 bool XdgOpenUrlOpener::open(const std::string& url) {
+    // xdg-open takes no "--": an address that reads as an option never reaches it.
+    if (url.empty() || url.front() == '-') {
+        trace("navigateToURL: refused to open '" + url + "'");
+        return false;
+    }
     if (launcher_.launch({program_, url})) return true;
     trace("navigateToURL: cannot open " + url);
     return false;

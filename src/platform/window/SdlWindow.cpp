@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -13,12 +16,36 @@
 
 namespace vimo {
 
+namespace {
+bool named(const char* name) { return name && *name; }
+} // namespace
+
+std::string invisibleWindowReason(const std::string& driver, const char* requested) {
+    if (strcasecmp(driver.c_str(), "offscreen") != 0 && strcasecmp(driver.c_str(), "dummy") != 0) return "";
+    std::string list = requested ? requested : "";
+    for (size_t from = 0; from <= list.size();) {
+        size_t to = std::min(list.find(',', from), list.size());
+        if (strcasecmp(list.substr(from, to - from).c_str(), driver.c_str()) == 0) return "";
+        from = to + 1;
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!named(x11) && !named(wayland)) return "no display found: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::string tried = named(x11) ? std::string("DISPLAY=") + x11 : "";
+    if (named(wayland)) tried += (tried.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + wayland;
+    return "no display found: " + tried + " could not be opened";
+}
+
 SdlWindow::SdlWindow(Runtime& rt, Renderer& renderer, WindowOptions opts)
     : rt_(rt), renderer_(renderer), opts_(std::move(opts)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("SDL video: ") + SDL_GetError();
         return;
     }
+    // Without a display SDL plays on in a window no one sees, for ever: say so instead.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    error_ = invisibleWindowReason(driver ? driver : "", SDL_GetHint(SDL_HINT_VIDEODRIVER));
+    if (!error_.empty()) return;
     // One finger is the mouse: SDL's synthetic mouse events from touches are ignored below.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // The window's pixels stay ours: SDL would otherwise put a GPU renderer behind its surface.

@@ -15,6 +15,12 @@ class Runtime;
 class Renderer;
 class Presenter;
 
+// "" when a window on SDL's video `driver` is one the player can see; else why not. SDL falls
+// back to its offscreen driver when it finds no display, and that one, like the dummy
+// driver, draws nowhere: both are refused unless `requested` (SDL_VIDEODRIVER, a driver
+// name or a comma-separated list of them) asks for them.
+std::string invisibleWindowReason(const std::string& driver, const char* requested);
+
 struct WindowOptions {
     std::string title = "vimo!";
     double zoom = 0;  // 0: fit the desktop

@@ -74,8 +74,18 @@ void MouseScroll::setScroll() {
     }
 }
 
+namespace {
+bool listed(const std::vector<DisplayObject*>& list, DisplayObject* t) {
+    return t && std::find(list.begin(), list.end(), t) != list.end();
+}
+} // namespace
+
 void MouseScroll::mouseWheel(MouseEvent& e) {
     auto* t = dynamic_cast<DisplayObject*>(e.currentTarget());
+    bool moves = (_vScroll && listed(_vMouseScrollTarget, t)) ||
+                 (_hScroll && listed(_vScroll ? _hMouseScrollTarget2 : _hMouseScrollTarget, t));
+    if (!moves) return;
+    beforeWheelStep();
     if (_vScroll && !_hScroll) {
         vMouseWheel(e.delta, t);
     } else if (_hScroll && !_vScroll) {
@@ -84,13 +94,8 @@ void MouseScroll::mouseWheel(MouseEvent& e) {
         vMouseWheel(e.delta, t);
         hMouseWheel(e.delta, t, false);
     }
+    afterWheelStep();
 }
-
-namespace {
-bool listed(const std::vector<DisplayObject*>& list, DisplayObject* t) {
-    return t && std::find(list.begin(), list.end(), t) != list.end();
-}
-} // namespace
 
 double MouseScroll::wheelStep(int d, double range, double overlap) const {
     double s = d >= 0 ? _mouseWheelSpeed : -_mouseWheelSpeed;

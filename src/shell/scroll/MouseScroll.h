@@ -78,6 +78,10 @@ protected:
     // After the touch layer moved the content itself: the pointer locations take over from
     // where the content stands, so a wheel step or a size change continues from there.
     void followContent();
+    // Around a wheel step that moves a location: the touch layer takes the content back from
+    // a throw or a finished drag before it, and moves a held page itself after it.
+    virtual void beforeWheelStep() {}
+    virtual void afterWheelStep() {}
 
     static constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     double _yPerc = 0;

@@ -36,6 +36,7 @@ void TouchScroll::start(Event* e) {
 }
 
 void TouchScroll::finish(Event* e) {
+    _fingerDown = false;
     if (_maskHolder)
         _maskHolder->removeEventListener(MouseEvent::MOUSE_DOWN, listener(this, &TouchScroll::mouseDownHandler));
     dropDragListeners();
@@ -100,6 +101,7 @@ void TouchScroll::mouseDownHandler(MouseEvent& e) {
 
     _holdAreaPoints = *_touchPoint;
     _isHoldAreaDone = false;
+    _fingerDown = true;
 
     _maskHolder->addEventListener(MouseEvent::MOUSE_MOVE, listener(this, &TouchScroll::mouseMoveHandler), false, 0, true);
     if (Stage* s = stage()) {
@@ -212,6 +214,7 @@ void TouchScroll::dragBlur(bool vertical, double speed) {
 void TouchScroll::release() {
     auto keep = weak_from_this().lock();  // the owner may drop us in mouse_up
     emit(ScrollEvent::MOUSE_UP);
+    _fingerDown = false;
     dropDragListeners();
     if (_maskContentHolder) {
         owner_->end_x = cutTowardsZero(_maskContentHolder->x());
@@ -242,7 +245,7 @@ void TouchScroll::doMouseUpAni() {
                          _isStickTouch ? 0 : 0.3, _isStickTouch ? 0 : 1);
 }
 
-void TouchScroll::onTweenUpdate() {
+void TouchScroll::updatePercentages() {
     if (_orientation == Orientation::VERTICAL) {
         setYPercAndSpeed();
     } else if (_orientation == Orientation::HORIZONTAL) {
@@ -252,23 +255,74 @@ void TouchScroll::onTweenUpdate() {
         setXPercAndSpeed();
     }
     if (_mask) _mask->update(nullptr, false);
+}
+
+void TouchScroll::onTweenUpdate() {
+    updatePercentages();
     emit(ScrollEvent::TOUCH_TWEEN_UPDATE);
 }
 
 void TouchScroll::onTweenComplete() {
-    if (_orientation == Orientation::VERTICAL) {
-        setYPercAndSpeed();
-    } else if (_orientation == Orientation::HORIZONTAL) {
-        setXPercAndSpeed();
-    } else {
-        setYPercAndSpeed();
-        setXPercAndSpeed();
-    }
-    if (_mask) _mask->update(nullptr, false);
+    updatePercentages();
+    handBackToMover();
+    emit(ScrollEvent::TOUCH_TWEEN_COMPLETE);
+}
+
+void TouchScroll::handBackToMover() {
     if (_mask && _bitmapMode != ScrollConst::STRONG) _mask->setBitmapMode(false);
     _isMouseMoved = false;
     restoreMover();
-    emit(ScrollEvent::TOUCH_TWEEN_COMPLETE);
+}
+
+// ---- the wheel ----
+// The mover follows the wheel's locations, but a throw, and a drag whose throw was blocked
+// (after a link on the settings page), keep it off: without this the wheel would do nothing
+// until the screen is built again.
+
+void TouchScroll::beforeWheelStep() {
+    if (!_maskContentHolder) return;
+    if (_fingerDown) followContent();  // the step starts from where the finger holds the page
+    else if (_isMouseMoved) takeBackFromDrag();
+}
+
+void TouchScroll::afterWheelStep() {
+    if (_fingerDown && _maskContentHolder) moveHeldPage();
+}
+
+void TouchScroll::takeBackFromDrag() {
+    TweenLite::killTweensOf(_maskContentHolder.get());  // a throw stops where it is, unfinished
+    updatePercentages();
+    handBackToMover();
+}
+
+void TouchScroll::moveHeldPage() {
+    Sprite& holder = *_maskContentHolder;
+    auto place = [](double& loc, double lo, double hi, double overlap) -> std::optional<double> {
+        double range = hi - lo;
+        if (!std::isfinite(range) || !(range > 0) || !(overlap > 0)) return std::nullopt;
+        loc = std::clamp(loc, lo, hi);
+        return -(loc - lo) / range * overlap;
+    };
+    if (_vScroll) {
+        if (auto y = place(_yLoc, _vMin, _vMax, contentHeight() - maskHeight())) {
+            double shift = *y - holder.y();
+            holder.setY(*y);
+            // The finger keeps its hold on the page, and the wheel's jump is no part of the throw.
+            _yOffset -= shift;
+            _y1 += shift;
+            _y2 += shift;
+        }
+    }
+    if (_hScroll) {
+        if (auto x = place(_xLoc, _hMin, _hMax, contentWidth() - maskWidth())) {
+            double shift = *x - holder.x();
+            holder.setX(*x);
+            _xOffset -= shift;
+            _x1 += shift;
+            _x2 += shift;
+        }
+    }
+    updatePercentages();
 }
 
 // ---- options ----

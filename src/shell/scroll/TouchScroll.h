@@ -9,6 +9,10 @@
 // (end_x/end_y) and, at each release, mouse_up with the name of the object last under
 // the finger, before the throw is decided; setting scroll_block there stops the throw.
 //
+// The wheel (a desktop addition) moves the page in every state: it stops a throw, takes
+// back a page that a blocked throw left where the finger lifted, and moves a held page
+// with the finger's drag going on from there.
+//
 // Use: construct, set options, setMaskContent, add to a container on the stage.
 // All listeners are weak; removal from the stage ends any drag or throw.
 #include <memory>
@@ -69,6 +73,9 @@ protected:
     bool applyProp(const std::string& name, const PropValue& v) override;
     virtual void onTweenUpdate();
     virtual void onTweenComplete();
+    // The desktop's wheel moves the page whatever the finger did before (see the .cpp).
+    void beforeWheelStep() override;
+    void afterWheelStep() override;
 
 private:
     void setTouchSettings();
@@ -82,6 +89,13 @@ private:
     void dragBlur(bool vertical, double speed);
     void dropDragListeners();
     void restoreMover();
+    // The end of a drag's or a throw's hold on the content: the mover has it again.
+    void handBackToMover();
+    // Stops a throw or ends a finished drag and hands the content back to the mover.
+    void takeBackFromDrag();
+    // Puts the held page at the offset of the wheel's new location; the drag goes on from there.
+    void moveHeldPage();
+    void updatePercentages();
     Point readTouchPoint() const;
     void emit(const char* type);
 
@@ -89,6 +103,7 @@ private:
     double _y1 = NaN, _y2 = NaN, _yOverlap = NaN, _yOffset = NaN;
     double _x1 = NaN, _x2 = NaN, _xOverlap = NaN, _xOffset = NaN;
     bool _isMouseMoved = false;
+    bool _fingerDown = false;  // between a press and its release
     std::optional<Point> _holdAreaPoints;
     bool _isHoldAreaDone = false;
     std::optional<Point> _touchPoint;
