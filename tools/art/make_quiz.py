@@ -411,18 +411,6 @@ def swipe_hand():
     return svg(260, 140, body, defs)
 
 
-def tap_hand():
-    """The hand alone, its finger up and tapping: 100 x 100, centre (50, 50)."""
-    defs = vgrad("skin", "#FFFFFF", "#F0E4FF")
-    body = ('<g transform="translate(-77,-42)">'
-            '<path d="%s" fill="%s" fill-opacity="0.25" transform="translate(0,4)"/>'
-            '<path d="%s" fill="url(#skin)" stroke="%s" stroke-width="5" stroke-linejoin="round"/>'
-            '<path d="%s" stroke="%s" stroke-width="3.5" stroke-linecap="round"/>'
-            '<path d="M100,50 L93,43 M138,50 L145,43 M119,40 L119,31" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
-            '</g>' % (HAND, NAVY, HAND, NAVY, HAND_KNUCKLES, NAVY, PINK))
-    return svg(100, 100, body, defs)
-
-
 def end_panel():
     """Restart overlay card 680 x 550; face x 10..670, y 6..536; header band y 6..94."""
     defs = "\n".join([vgrad("face", "#FFFFFF", "#F3EAFF"), vgrad("band", "#A466F0", "#6B2FA8"), GLOSS])
@@ -494,7 +482,6 @@ def write_art():
         "start_band.svg": start_ribbon(),
         "start_hand.svg": swipe_hand(),
         "ende_karte.svg": end_panel(),
-        "ende_zeichen.svg": tap_hand(),
         "ende_hinweis.svg": badge("#FFF1A8", "#FFC21A", BADGE_BANG),
         "ende_falsch.svg": badge("#FF9DB2", "#E8305A", BADGE_CROSS),
         "ende_zeit.svg": badge("#8FF7FB", "#17A8C9", BADGE_CLOCK),
@@ -614,8 +601,10 @@ START = {
     "FR": ("Comment jouer", "Touche un bouton ou fais glisser la carte :", "droite = OUI   ·   gauche = NON",
            "gauche = OUI   ·   droite = NON", "Touche l'écran pour commencer !", "OUI", "NON"),
 }
-# restart overlay frames 2..8: heading and the restart hint (frame 1 shows pictograms only)
+# restart overlay frames 1..8: heading and the restart hint. Frame 1 is the English wrong
+# answer and every Swedish and French game over, wrong answer or time-out.
 ENDE = {
+    1: ("Oops!", "Tap to play again"),
     2: ("Time's up!", "Tap to play again"),
     3: ("Leider falsch!", "Tippe für eine neue Runde"),
     4: ("Die Zeit ist um!", "Tippe für eine neue Runde"),
@@ -624,6 +613,13 @@ ENDE = {
     7: ("Yanlış cevap!", "Tekrar oynamak için dokun"),
     8: ("Süre doldu!", "Tekrar oynamak için dokun"),
 }
+
+
+# The explanation field's own text: what Swedish and French players read at every game over
+# (the game writes an explanation only in English, German, Russian and Turkish), true for a
+# wrong answer and a time-out alike.
+ENDE_TEXT = ("Spelet är slut!\nTryck för att spela igen.\n\n"
+             "La partie est terminée !\nTouche l'écran pour rejouer.")
 
 
 def transparent_rect(w, h):
@@ -824,24 +820,20 @@ def ende(layout_name, sym, cx, cy, s, bleed, press_top):
             inline(transparent_rect(width, top + height - press_top), x=left, y=press_top)]
     x, y = P_(384, 470)
     kids.append(centred("quiz/ende_karte.svg", 680, 550, 340, 271, x=x, y=y, scale=s))
-    # header: a pictogram on frame 1, a badge and words on 2-8
-    x, y = P_(384, 248)
-    kids.append(centred("quiz/ende_hinweis.svg", 84, 84, 42, 40, frames="1", x=x, y=y, scale=s))
-    # frame 1 carries no words: where the others say "tap to play again", a hand taps the button
-    x, y = P_(384, 712)
-    kids.append(centred("quiz/ende_zeichen.svg", 100, 100, 50, 50, frames="1", x=x, y=y, scale=0.38 * s))
-    for fr in range(2, 9):
-        timeout = fr % 2 == 0
+    # header: a badge and a heading, and the restart hint under the buttons. Frame 1 serves an
+    # English wrong answer and every Swedish and French game over, so its badge and words hold
+    # for a wrong answer and a time-out alike.
+    for fr in range(1, 9):
+        badge = "quiz/ende_hinweis.svg" if fr == 1 else "quiz/ende_zeit.svg" if fr % 2 == 0 else "quiz/ende_falsch.svg"
         bx, by = P_(118, 248)
-        kids.append(centred("quiz/ende_zeit.svg" if timeout else "quiz/ende_falsch.svg", 84, 84, 42, 40,
-                            frames=str(fr), x=bx, y=by, scale=s))
+        kids.append(centred(badge, 84, 84, 42, 40, frames=str(fr), x=bx, y=by, scale=s))
         head, hint = ENDE[fr]
         tx, ty = P_(164, 226)
         kids.append(text(head, frames=str(fr), x=tx, y=ty, w=480, h=46, size=34, scale=s))
         hx, hy = P_(224, 696)
         kids.append(text(hint, frames=str(fr), x=hx, y=hy, w=320, h=26, size=17, color=NAVY, scale=s))
     tx, ty = P_(94, 304)
-    kids.append(text("", name="frage_txt", x=tx, y=ty, w=580, h=292, size=23, color=NAVY, bold=False,
+    kids.append(text(ENDE_TEXT, name="frage_txt", x=tx, y=ty, w=580, h=292, size=23, color=NAVY, bold=False,
                      multiline=True, wrap=True, leading=2, scale=s))
     x, y = P_(384, 644)
     kids.append(centred("quiz/btn_restart.svg", 110, 110, 55, 52, x=x, y=y, scale=0.82 * s))
