@@ -253,17 +253,18 @@ def plate(x, y, w, h, rx, fill, dy=6, stroke=4, shadow=0.35):
 
 # --- panels ------------------------------------------------------------------------------------
 def question_panel():
-    """540 x 150 (+ shadow): the question board. Origin of the art: top-left."""
+    """540 x 160 (with shadow): the question board, face y 2..152. Origin of the art: top-left.
+    Its inner area (the inset, 512 x 130) holds the question and, under it, the pause note."""
     defs = "\n".join([vgrad("board", "#FF6FB5", "#C8217A"), GLOSS,
                       vgrad("inset", "#4B1E8E", "#34126E")])
-    body = plate(4, 3, 532, 140, 34, "url(#board)", dy=7) + (
-            '<rect x="16" y="15" width="508" height="116" rx="24" fill="url(#inset)" stroke="%s" stroke-opacity="0.6" stroke-width="3"/>\n'
-            '<rect x="32" y="21" width="476" height="30" rx="15" fill="url(#gloss)" fill-opacity="0.35"/>\n'
-            '<g fill="#FFFFFF" fill-opacity="0.85"><circle cx="30" cy="130" r="3"/><circle cx="510" cy="130" r="3"/>'
-            '<circle cx="30" cy="17" r="3"/><circle cx="510" cy="17" r="3"/></g>\n'
+    body = plate(4, 2, 532, 150, 34, "url(#board)", dy=6) + (
+            '<rect x="14" y="12" width="512" height="130" rx="24" fill="url(#inset)" stroke="%s" stroke-opacity="0.6" stroke-width="3"/>\n'
+            '<rect x="32" y="18" width="476" height="28" rx="14" fill="url(#gloss)" fill-opacity="0.35"/>\n'
+            '<g fill="#FFFFFF" fill-opacity="0.85"><circle cx="28" cy="140" r="3"/><circle cx="512" cy="140" r="3"/>'
+            '<circle cx="28" cy="14" r="3"/><circle cx="512" cy="14" r="3"/></g>\n'
             '<path d="%s" fill="%s"/><path d="%s" fill="#FFFFFF" fill-opacity="0.8"/>'
-            % (NAVY, sparkle_path(520, 10, 16, 4), YELLOW, sparkle_path(24, 138, 10, 2.5)))
-    return svg(540, 154, body, defs)
+            % (NAVY, sparkle_path(520, 9, 16, 4), YELLOW, sparkle_path(24, 147, 10, 2.5)))
+    return svg(540, 160, body, defs)
 
 
 def pill(top, bottom, icon):
@@ -666,13 +667,15 @@ def lib_hud():
         frames.append(text(BEST[lang], frames=str(i), x=-40, y=-10, w=80, h=20, size=13, color=NAVY))
     out.append(symbol("vimo_fla.Text_BestIngame_74", 6, frames, "best-score caption, frames 1-6 by language; centred"))
 
+    # The board's inner area runs from y 14 to 144: the question stands in its upper part and
+    # the pause note (always two lines) in its lower part, so both fit while the game is paused.
     def fragen(scale):
         s = scale
         return [
-            shape("quiz/frage_panel.svg", frames="1-6", x=-270 * s, y=5 * s, scale=s),
-            text("", name="fragen_1_txt", frames="1-6", x=-255 * s, y=55 * s, w=510, h=44, size=32, scale=s),
-            text("", name="fragen_2_txt", frames="1-6", x=-255 * s, y=38 * s, w=510, h=74, size=28, multiline=True, scale=s),
-            text("", name="pause_txt", frames="1-6", x=-255 * s, y=108 * s, w=510, h=40, size=15, color=YELLOW,
+            shape("quiz/frage_panel.svg", frames="1-6", x=-270 * s, y=2 * s, scale=s),
+            text("", name="fragen_1_txt", frames="1-6", x=-255 * s, y=50 * s, w=510, h=42, size=32, scale=s),
+            text("", name="fragen_2_txt", frames="1-6", x=-255 * s, y=32 * s, w=510, h=65, size=26, multiline=True, scale=s),
+            text("", name="pause_txt", frames="1-6", x=-255 * s, y=97 * s, w=510, h=47, size=18, color=YELLOW,
                  multiline=True, scale=s),
         ]
     tab = fragen(1.0) + [clip("Spiel_Score", name="score_mc", frames="1-6", x=T["score_x"], y=T["hud_y"])]
