@@ -1,5 +1,6 @@
 // What the quiz screen shows fits on every device: the question panel holds the question and
-// the pause joker's note together for every question of every catalogue.
+// the pause joker's note together for every question of every catalogue, and at game over
+// nothing covers the monster.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -142,6 +143,75 @@ TEST_F(QuizLayoutTest, ThePauseNoteFitsBesideEveryQuestion) {
                 renderer.savePng(std::string(dump) + "/pause-" + profile + "-" + kCodes[sprache] + ".png");
             }
             TweenMax::killAll(false, true, true, true);
+        }
+    }
+}
+
+// Everything drawn after `o`: its later siblings and those of each of its ancestors.
+std::vector<DisplayObject*> drawnAfter(DisplayObject* o) {
+    std::vector<DisplayObject*> out;
+    for (DisplayObject* c = o; c && c->parent(); c = c->parent()) {
+        DisplayObjectContainer* p = c->parent();
+        for (int i = p->getChildIndex(c) + 1; i < p->numChildren(); ++i) out.push_back(p->getChildAt(i));
+    }
+    return out;
+}
+
+bool differs(uint32_t a, uint32_t b) {
+    for (int s = 0; s < 32; s += 8)
+        if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 24) return true;
+    return false;
+}
+
+// At game over the monster's reaction is the point of the screen: on every device nothing
+// drawn above it (the game-service panel, the restart overlay, the buttons) covers any of it,
+// while it pulls its game-over face and when it is back to normal.
+TEST_F(QuizLayoutTest, NothingCoversTheMonsterAtGameOver) {
+    for (const char* profile : {"phone", "phone-tall", "tablet", "tablet-retina", "tablet-wide", "small", "desktop"}) {
+        SCOPED_TRACE(profile);
+        newRun();
+        startApp(profile);
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        startGame();
+        ASSERT_NE(waitForOpenCard(), nullptr);
+        ASSERT_TRUE(waitForGameOver());
+        Renderer renderer(stage());
+        DisplayObject* monster = s->monster_mc();
+        for (double wait : {0.4, 1.2}) {
+            rt.advance(wait);
+            SCOPED_TRACE(s->moma_mc()->currentLabel());
+            std::vector<uint32_t> all, alone, without;
+            auto grab = [&](std::vector<uint32_t>& into) {
+                renderer.render();
+                into.resize(size_t(renderer.width()) * renderer.height());
+                for (int y = 0; y < renderer.height(); ++y)
+                    for (int x = 0; x < renderer.width(); ++x) into[size_t(y) * renderer.width() + x] = renderer.pixelAt(x, y);
+            };
+            grab(all);
+            std::vector<std::pair<DisplayObject*, bool>> hidden;
+            for (DisplayObject* o : drawnAfter(monster)) {
+                hidden.push_back({o, o->visible()});
+                o->setVisible(false);
+            }
+            grab(alone);
+            monster->setVisible(false);
+            grab(without);
+            monster->setVisible(true);
+            for (auto& [o, was] : hidden) o->setVisible(was);
+
+            size_t body = 0, covered = 0;
+            for (size_t i = 0; i < all.size(); ++i) {
+                if (!differs(alone[i], without[i])) continue;
+                ++body;
+                if (differs(all[i], alone[i])) ++covered;
+            }
+            ASSERT_GT(body, 500u);
+            EXPECT_LE(covered, body / 500) << covered << " of the monster's " << body << " pixels are covered";
+            if (const char* dump = std::getenv("VIMO_DUMP")) {
+                renderer.render();
+                renderer.savePng(std::string(dump) + "/gameover-" + profile + "-" + std::to_string(int(wait * 10)) + ".png");
+            }
         }
     }
 }
