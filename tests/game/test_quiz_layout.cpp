@@ -1,6 +1,6 @@
 // What the quiz screen shows fits on every device: the question panel holds the question and
-// the pause joker's note together for every question of every catalogue, and at game over
-// nothing covers the monster.
+// the pause joker's note together for every question of every catalogue, at game over
+// nothing covers the monster, and the photo panel shows its header whole or not at all.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -11,6 +11,7 @@
 #include "QuizFixture.h"
 #include "platform/Sprite.h"
 #include "platform/render/Renderer.h"
+#include "services/FotoContainer.h"
 #include "tween/TweenMax.h"
 
 namespace vimo {
@@ -213,6 +214,41 @@ TEST_F(QuizLayoutTest, NothingCoversTheMonsterAtGameOver) {
                 renderer.savePng(std::string(dump) + "/gameover-" + profile + "-" + std::to_string(int(wait * 10)) + ".png");
             }
         }
+    }
+}
+
+// Where a taller screen shows the photo panel above the snapshot, the panel's header (its
+// camera and close button) lies wholly in that band; elsewhere none of it shows: no drawing
+// of the panel is cut by the screen's edge or the photo.
+TEST_F(QuizLayoutTest, ThePhotoPanelsHeaderShowsWholeOrNotAtAll) {
+    for (const char* profile : {"phone", "phone-tall", "tablet", "tablet-retina", "tablet-wide", "small", "desktop"}) {
+        SCOPED_TRACE(profile);
+        newRun();
+        startApp(profile);
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        startGame();
+        ASSERT_NE(waitForOpenCard(), nullptr);
+        ASSERT_TRUE(waitForGameOver());
+        rt.advance(1.05);
+        pressStage(centreOnStage(s->neustart_btn()->child<MovieClip>("foto_btn")));
+        rt.advance(0.35);
+        ASSERT_TRUE(main->foto_container);
+        MovieClip* panel = main->foto_container.get();
+        const Point a = stage().screenToStage({0, 0});
+        const Point b = stage().screenToStage({double(stage().screenWidth()), double(stage().screenHeight())});
+        const Rectangle screen{a.x, a.y, b.x - a.x, b.y - a.y};
+        const Rectangle photo = main->bitmap->getBounds(&stage());
+        const Rectangle band{screen.x, screen.y, screen.width, std::max(0.0, photo.y - screen.y)};
+        int shown = 0;
+        for (int i = 1; i < panel->numChildren(); ++i) {  // the backdrop (child 0) fills the panel
+            DisplayObject* c = panel->getChildAt(i);
+            if (c == main->bitmap.get()) continue;
+            const Rectangle r = c->getBounds(&stage());
+            if (inside(band, r)) ++shown;
+            else EXPECT_FALSE(overlaps(screen, r)) << "drawing " << i << " at " << show(r) << " is cut";
+        }
+        EXPECT_EQ(shown, band.height > 1 ? 2 : 0) << "band " << show(band);
     }
 }
 

@@ -75,20 +75,6 @@ def dot_field(x, y, w, h, cell, dots, extra=""):
     return "".join(parts)
 
 
-def film_field(w, h, cell, rect, opacity):
-    """The photo backdrop's film holes, one rounded rectangle per tile, as one path."""
-    rx0, ry0, rw, rh, rr = rect
-    d = []
-    for i in range(int(math.ceil(w / cell))):
-        for j in range(int(math.ceil(h / cell))):
-            x0, y0 = i * cell + rx0, j * cell + ry0
-            d.append("M%s,%s h%s a%s,%s 0 0 1 %s,%s v%s a%s,%s 0 0 1 %s,%s h%s a%s,%s 0 0 1 %s,%s v%s a%s,%s 0 0 1 %s,%sZ" % (
-                fmt(float(x0 + rr)), fmt(float(y0)), fmt(float(rw - 2 * rr)), fmt(rr), fmt(rr), fmt(rr), fmt(rr),
-                fmt(float(rh - 2 * rr)), fmt(rr), fmt(rr), fmt(-rr), fmt(rr), fmt(float(2 * rr - rw)), fmt(rr), fmt(rr),
-                fmt(-rr), fmt(-rr), fmt(float(2 * rr - rh)), fmt(rr), fmt(rr), fmt(rr), fmt(-rr)))
-    return '<path d="%s" fill="#FFFFFF" fill-opacity="%s"/>' % (" ".join(d), opacity)
-
-
 def vgrad(gid, top, bottom, mid=None):
     stops = '<stop offset="0" stop-color="%s"/>' % top
     if mid:
@@ -441,17 +427,16 @@ BADGE_CLOCK = ('<circle cx="42" cy="40" r="22" fill="#FFFFFF" stroke="%s" stroke
                % (NAVY, NAVY))
 
 
-def photo_backdrop(w, h, ox, oy, cw, ch):
-    """Opaque photo panel: dark film backdrop, a white photo rim around the canvas and tape."""
+def photo_backdrop(w, h, ox, oy, cw, ch, rim):
+    """Opaque photo panel under the snapshot. The snapshot covers the canvas and what bleeds
+    right and below; where a taller screen shows more above the canvas, the panel shows a dark
+    viewer band over the photo's white top rim (the header's camera and close buttons are
+    symbols of their own)."""
     defs = vgrad("bg", "#2A1257", "#14082E")
     body = ('<rect width="%s" height="%s" fill="url(#bg)"/>' % (fmt(w), fmt(h)) +
-            film_field(w, h, 40, (10, 12, 20, 14, 4), "0.06") +
-            '<rect x="%s" y="%s" width="%s" height="%s" rx="10" fill="#FFFFFF" stroke="%s" stroke-width="4"/>'
-            '<g fill="#FFE9A6" fill-opacity="0.85" stroke="%s" stroke-opacity="0.3" stroke-width="2">'
-            '<rect x="%s" y="%s" width="110" height="34" transform="rotate(-35 %s %s)"/>'
-            '<rect x="%s" y="%s" width="110" height="34" transform="rotate(35 %s %s)"/></g>'
-            % (fmt(ox - 16), fmt(oy - 16), fmt(cw + 32), fmt(ch + 32), NAVY, NAVY,
-               fmt(ox - 55), fmt(oy - 17), fmt(ox), fmt(oy), fmt(ox + cw - 55), fmt(oy - 17), fmt(ox + cw), fmt(oy)))
+            dot_field(0, 0, w, h, 46, [(8, 8, 2.4, "0.06"), (31, 31, 1.6, "0.05")]) +
+            '<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="#FFFFFF" stroke="%s" stroke-width="3"/>'
+            % (fmt(ox - rim), fmt(oy - rim), fmt(cw + 2 * rim), fmt(ch + 2 * rim), fmt(rim), NAVY))
     return svg(w, h, body, defs)
 
 
@@ -486,8 +471,9 @@ def write_art():
         "ende_hinweis.svg": badge("#FFF1A8", "#FFC21A", BADGE_BANG),
         "ende_falsch.svg": badge("#FF9DB2", "#E8305A", BADGE_CROSS),
         "ende_zeit.svg": badge("#8FF7FB", "#17A8C9", BADGE_CLOCK),
-        "foto_tablet.svg": photo_backdrop(1000, 1700, 116, 338, 768, 1024),
-        "foto_phone.svg": photo_backdrop(800, 1500, 110, 270, 540, 960),
+        "foto_tablet.svg": photo_backdrop(1000, 1700, 116, 338, 768, 1024, FOTO_RIM["tablet"]),
+        "foto_phone.svg": photo_backdrop(800, 1500, 110, 270, 540, 960, FOTO_RIM["phone"]),
+        "foto_schliessen.svg": round_button("#FF9DB2", "#E8305A", ICON_CROSS),
     }
     for time_colour, (top, bottom) in TIME_COLOURS.items():
         files["zeit_%s_mitte.svg" % time_colour] = time_part("mid", top, bottom)
@@ -496,6 +482,9 @@ def write_art():
     for name, text in files.items():
         write(os.path.join(ART, name), text)
 
+
+# The photo's white rim, where it shows above the snapshot (canvas pixels of each layout).
+FOTO_RIM = {"tablet": 6, "phone": 8}
 
 TIME_COLOURS = {"rot": ("#FF9AA8", "#E8305A"), "gelb": ("#FFEB8A", "#F2A81B"), "gruen": ("#B5F7A0", "#3CBF4C")}
 
@@ -909,10 +898,20 @@ def lib_screen():
                    "Spiel_Monster_iPhone", "vimo_fla.Meldung_EndeiPhone_94")
     out.append(symbol("Spiel", 3, kids, "quiz screen: frame 1 (and 2) tablet 768x1024, frame 3 phone 540x960",
                       labels=[("ipad", 1), ("iphone", 3)]))
+    # Over the photo's top rim, where taller screens show the band above the canvas: a camera
+    # (this is the photo) and a close button (a press anywhere on the panel closes it).
+    head = []
+    for frames, art, rim, size, x_close in (("1-2", "quiz/foto_tablet.svg", FOTO_RIM["tablet"], 26, 738),
+                                            ("3", "quiz/foto_phone.svg", FOTO_RIM["phone"], 54, 496)):
+        scale = round(size / 96.0, 4)
+        y = -rim - 4 - size / 2
+        head.append(centred("share/btn_camera.svg", 110, 110, 55, 52, frames=frames, x=T["mitte"] if frames != "3" else P["mitte"],
+                            y=y, scale=scale))
+        head.append(centred("quiz/foto_schliessen.svg", 110, 110, 55, 52, frames=frames, x=x_close, y=y, scale=scale))
     out.append(symbol("FotoContainer", 3, [
         shape("quiz/foto_tablet.svg", frames="1-2", x=-116, y=-338),
         shape("quiz/foto_phone.svg", frames="3", x=-110, y=-270),
-    ], "photo panel under the game-over snapshot: frame 1 tablet, frame 3 phone; opaque, so the whole panel takes the press"))
+    ] + head, "photo panel under the game-over snapshot: frame 1 tablet, frame 3 phone; opaque, so the whole panel takes the press"))
     return out
 
 
