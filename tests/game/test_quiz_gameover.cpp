@@ -265,7 +265,8 @@ TEST_F(GameOverTest, TitlePanelFaceAndMusicOfTheGameOverScreen) {
         EXPECT_EQ(s->neustart_btn()->currentFrame(), c.frame);
         const std::string erklaerung = s->neustart_btn()->child<TextField>("frage_txt")->text();
         if (c.sprache >= 5) {
-            EXPECT_EQ(erklaerung, artwork);  // no explanation in these languages
+            EXPECT_EQ(erklaerung, artwork);  // no explanation in these languages: the overlay's own text
+            EXPECT_FALSE(artwork.empty());
         } else if (c.sprache == 2) {
             EXPECT_EQ(erklaerung.rfind("Die Frage, ob Hund ein Tier ist", 0), 0u) << erklaerung;
         }
@@ -380,6 +381,32 @@ TEST_F(GameOverTest, NothingOfTheOverlayLiesInTheExplanationsField) {
                                                << ") to (" << r.right() << ", " << r.bottom() << ")";
             }
         }
+    }
+}
+
+// Every frame of the overlay reads complete: a heading and the restart hint besides the
+// explanation. Frame 1 is also every Swedish and French game over, which writes no
+// explanation, so its field brings a text of its own.
+TEST_F(GameOverTest, EveryFrameOfTheOverlayHasAHeadingAndAHint) {
+    for (const char* profile : {"phone", "tablet"}) {
+        SCOPED_TRACE(profile);
+        newRun();
+        startApp(profile);
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        MovieClip* overlay = s->neustart_btn();
+        for (int frame = 1; frame <= 8; ++frame) {
+            SCOPED_TRACE(frame);
+            overlay->gotoAndStop(frame);
+            int words = 0;
+            for (int i = 0; i < overlay->numChildren(); ++i) {
+                auto* t = dynamic_cast<TextField*>(overlay->getChildAt(i));
+                if (t && t->name() != "frage_txt" && t->visible() && !t->text().empty()) ++words;
+            }
+            EXPECT_EQ(words, 2);
+        }
+        overlay->gotoAndStop(1);
+        EXPECT_FALSE(overlay->child<TextField>("frage_txt")->text().empty());
     }
 }
 

@@ -1,5 +1,6 @@
 // The info and settings screen: layout per device, page taps through the scroller with
 // the tap tolerance, settings saved at once, language change, switches and links.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -10,7 +11,9 @@
 #include "ShellFixture.h"
 #include "platform/Bitmap.h"
 #include "platform/Config.h"
+#include "platform/Sprite.h"
 #include "platform/Stage.h"
+#include "platform/Symbol.h"
 #include "platform/TextField.h"
 #include "platform/net/PercentEncoding.h"
 #include "platform/render/Renderer.h"
@@ -432,6 +435,64 @@ TEST_F(InfoTest, AFlickOnThePageStaysOnThePageAndSettlesSoon) {
             EXPECT_LE(holder->y(), 0.5);
         }
         EXPECT_FALSE(TweenMax::isTweening(holder));
+    }
+}
+
+// Scrolled to its end, the page ends with its own card on every device: below the card the
+// screen shows nothing of the info screen but its backdrop, and no drawing of the screen runs
+// off the bottom of the device's screen.
+TEST_F(InfoTest, ScrolledToTheEndThePageEndsWithItsOwnCard) {
+    for (const char* profile : {"phone", "phone-tall", "tablet", "tablet-retina", "tablet-wide", "small", "desktop"}) {
+        SCOPED_TRACE(profile);
+        newRun();
+        useProfile(profile);
+        Info& info = openInfo();
+        Sprite* holder = info._scroller->maskContentHolder();
+        ASSERT_NE(holder, nullptr);
+        const double range = info._content->height() - info._scroller->height();
+        const Point p = info._scroller->localToGlobal({270, 300});
+        for (int drag = 0; drag < 6 && holder->y() > -range + 0.5; ++drag) {
+            rt.pointerDown(p.x, p.y);
+            for (int i = 1; i <= 8; ++i) {
+                rt.tick();
+                rt.pointerMove(p.x, p.y - i * 30);
+            }
+            rt.pointerUp(p.x, p.y - 240);
+            rt.advance(1.5);
+        }
+        ASSERT_NEAR(holder->y(), -range, 0.5);
+
+        const DisplayObject* card = nullptr;
+        for (int i = 0; i < info._content->numChildren(); ++i) {
+            auto* shape = dynamic_cast<Shape*>(info._content->getChildAt(i));
+            if (shape && shape->art() && shape->art()->source.find("page.svg") != std::string::npos) card = shape;
+        }
+        ASSERT_NE(card, nullptr);
+        const Point top = stage().screenToStage({0, 0});
+        const Point bottom = stage().screenToStage({double(stage().screenWidth()), double(stage().screenHeight())});
+        const double cardEnd = card->getBounds(&stage()).bottom();
+        EXPECT_LE(cardEnd, bottom.y) << "the page's end is off the screen";
+
+        Renderer renderer(stage());
+        renderer.render();
+        std::vector<uint32_t> shown;
+        const int firstRow = std::max(0, int(std::ceil(stage().stageToScreen({0, cardEnd}).y)) + 1);
+        for (int y = firstRow; y < renderer.height(); ++y)
+            for (int x = 0; x < renderer.width(); ++x) shown.push_back(renderer.pixelAt(x, y));
+        std::vector<DisplayObject*> artwork;
+        for (int i = 1; i < info.numChildren(); ++i)  // the backdrop (child 0) fills the screen
+            if (info.getChildAt(i) != info._scroller.get()) artwork.push_back(info.getChildAt(i));
+        for (DisplayObject* o : artwork) {
+            EXPECT_LE(o->getBounds(&stage()).bottom(), bottom.y + 0.5) << o->name() << " runs off the screen";
+            EXPECT_GE(o->getBounds(&stage()).y, top.y - 0.5) << o->name() << " runs off the screen";
+            o->setVisible(false);
+        }
+        renderer.render();
+        size_t differ = 0, i = 0;
+        for (int y = firstRow; y < renderer.height(); ++y)
+            for (int x = 0; x < renderer.width(); ++x) differ += renderer.pixelAt(x, y) != shown[i++];
+        EXPECT_EQ(differ, 0u) << "the screen shows more than its backdrop below the page";
+        for (DisplayObject* o : artwork) o->setVisible(true);
     }
 }
 

@@ -75,20 +75,6 @@ def dot_field(x, y, w, h, cell, dots, extra=""):
     return "".join(parts)
 
 
-def film_field(w, h, cell, rect, opacity):
-    """The photo backdrop's film holes, one rounded rectangle per tile, as one path."""
-    rx0, ry0, rw, rh, rr = rect
-    d = []
-    for i in range(int(math.ceil(w / cell))):
-        for j in range(int(math.ceil(h / cell))):
-            x0, y0 = i * cell + rx0, j * cell + ry0
-            d.append("M%s,%s h%s a%s,%s 0 0 1 %s,%s v%s a%s,%s 0 0 1 %s,%s h%s a%s,%s 0 0 1 %s,%s v%s a%s,%s 0 0 1 %s,%sZ" % (
-                fmt(float(x0 + rr)), fmt(float(y0)), fmt(float(rw - 2 * rr)), fmt(rr), fmt(rr), fmt(rr), fmt(rr),
-                fmt(float(rh - 2 * rr)), fmt(rr), fmt(rr), fmt(-rr), fmt(rr), fmt(float(2 * rr - rw)), fmt(rr), fmt(rr),
-                fmt(-rr), fmt(-rr), fmt(float(2 * rr - rh)), fmt(rr), fmt(rr), fmt(rr), fmt(-rr)))
-    return '<path d="%s" fill="#FFFFFF" fill-opacity="%s"/>' % (" ".join(d), opacity)
-
-
 def vgrad(gid, top, bottom, mid=None):
     stops = '<stop offset="0" stop-color="%s"/>' % top
     if mid:
@@ -253,17 +239,18 @@ def plate(x, y, w, h, rx, fill, dy=6, stroke=4, shadow=0.35):
 
 # --- panels ------------------------------------------------------------------------------------
 def question_panel():
-    """540 x 150 (+ shadow): the question board. Origin of the art: top-left."""
+    """540 x 160 (with shadow): the question board, face y 2..152. Origin of the art: top-left.
+    Its inner area (the inset, 512 x 130) holds the question and, under it, the pause note."""
     defs = "\n".join([vgrad("board", "#FF6FB5", "#C8217A"), GLOSS,
                       vgrad("inset", "#4B1E8E", "#34126E")])
-    body = plate(4, 3, 532, 140, 34, "url(#board)", dy=7) + (
-            '<rect x="16" y="15" width="508" height="116" rx="24" fill="url(#inset)" stroke="%s" stroke-opacity="0.6" stroke-width="3"/>\n'
-            '<rect x="32" y="21" width="476" height="30" rx="15" fill="url(#gloss)" fill-opacity="0.35"/>\n'
-            '<g fill="#FFFFFF" fill-opacity="0.85"><circle cx="30" cy="130" r="3"/><circle cx="510" cy="130" r="3"/>'
-            '<circle cx="30" cy="17" r="3"/><circle cx="510" cy="17" r="3"/></g>\n'
+    body = plate(4, 2, 532, 150, 34, "url(#board)", dy=6) + (
+            '<rect x="14" y="12" width="512" height="130" rx="24" fill="url(#inset)" stroke="%s" stroke-opacity="0.6" stroke-width="3"/>\n'
+            '<rect x="32" y="18" width="476" height="28" rx="14" fill="url(#gloss)" fill-opacity="0.35"/>\n'
+            '<g fill="#FFFFFF" fill-opacity="0.85"><circle cx="28" cy="140" r="3"/><circle cx="512" cy="140" r="3"/>'
+            '<circle cx="28" cy="14" r="3"/><circle cx="512" cy="14" r="3"/></g>\n'
             '<path d="%s" fill="%s"/><path d="%s" fill="#FFFFFF" fill-opacity="0.8"/>'
-            % (NAVY, sparkle_path(520, 10, 16, 4), YELLOW, sparkle_path(24, 138, 10, 2.5)))
-    return svg(540, 154, body, defs)
+            % (NAVY, sparkle_path(520, 9, 16, 4), YELLOW, sparkle_path(24, 147, 10, 2.5)))
+    return svg(540, 160, body, defs)
 
 
 def pill(top, bottom, icon):
@@ -411,18 +398,6 @@ def swipe_hand():
     return svg(260, 140, body, defs)
 
 
-def tap_hand():
-    """The hand alone, its finger up and tapping: 100 x 100, centre (50, 50)."""
-    defs = vgrad("skin", "#FFFFFF", "#F0E4FF")
-    body = ('<g transform="translate(-77,-42)">'
-            '<path d="%s" fill="%s" fill-opacity="0.25" transform="translate(0,4)"/>'
-            '<path d="%s" fill="url(#skin)" stroke="%s" stroke-width="5" stroke-linejoin="round"/>'
-            '<path d="%s" stroke="%s" stroke-width="3.5" stroke-linecap="round"/>'
-            '<path d="M100,50 L93,43 M138,50 L145,43 M119,40 L119,31" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
-            '</g>' % (HAND, NAVY, HAND, NAVY, HAND_KNUCKLES, NAVY, PINK))
-    return svg(100, 100, body, defs)
-
-
 def end_panel():
     """Restart overlay card 680 x 550; face x 10..670, y 6..536; header band y 6..94."""
     defs = "\n".join([vgrad("face", "#FFFFFF", "#F3EAFF"), vgrad("band", "#A466F0", "#6B2FA8"), GLOSS])
@@ -452,17 +427,16 @@ BADGE_CLOCK = ('<circle cx="42" cy="40" r="22" fill="#FFFFFF" stroke="%s" stroke
                % (NAVY, NAVY))
 
 
-def photo_backdrop(w, h, ox, oy, cw, ch):
-    """Opaque photo panel: dark film backdrop, a white photo rim around the canvas and tape."""
+def photo_backdrop(w, h, ox, oy, cw, ch, rim):
+    """Opaque photo panel under the snapshot. The snapshot covers the canvas and what bleeds
+    right and below; where a taller screen shows more above the canvas, the panel shows a dark
+    viewer band over the photo's white top rim (the header's camera and close buttons are
+    symbols of their own)."""
     defs = vgrad("bg", "#2A1257", "#14082E")
     body = ('<rect width="%s" height="%s" fill="url(#bg)"/>' % (fmt(w), fmt(h)) +
-            film_field(w, h, 40, (10, 12, 20, 14, 4), "0.06") +
-            '<rect x="%s" y="%s" width="%s" height="%s" rx="10" fill="#FFFFFF" stroke="%s" stroke-width="4"/>'
-            '<g fill="#FFE9A6" fill-opacity="0.85" stroke="%s" stroke-opacity="0.3" stroke-width="2">'
-            '<rect x="%s" y="%s" width="110" height="34" transform="rotate(-35 %s %s)"/>'
-            '<rect x="%s" y="%s" width="110" height="34" transform="rotate(35 %s %s)"/></g>'
-            % (fmt(ox - 16), fmt(oy - 16), fmt(cw + 32), fmt(ch + 32), NAVY, NAVY,
-               fmt(ox - 55), fmt(oy - 17), fmt(ox), fmt(oy), fmt(ox + cw - 55), fmt(oy - 17), fmt(ox + cw), fmt(oy)))
+            dot_field(0, 0, w, h, 46, [(8, 8, 2.4, "0.06"), (31, 31, 1.6, "0.05")]) +
+            '<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="#FFFFFF" stroke="%s" stroke-width="3"/>'
+            % (fmt(ox - rim), fmt(oy - rim), fmt(cw + 2 * rim), fmt(ch + 2 * rim), fmt(rim), NAVY))
     return svg(w, h, body, defs)
 
 
@@ -494,12 +468,12 @@ def write_art():
         "start_band.svg": start_ribbon(),
         "start_hand.svg": swipe_hand(),
         "ende_karte.svg": end_panel(),
-        "ende_zeichen.svg": tap_hand(),
         "ende_hinweis.svg": badge("#FFF1A8", "#FFC21A", BADGE_BANG),
         "ende_falsch.svg": badge("#FF9DB2", "#E8305A", BADGE_CROSS),
         "ende_zeit.svg": badge("#8FF7FB", "#17A8C9", BADGE_CLOCK),
-        "foto_tablet.svg": photo_backdrop(1000, 1700, 116, 338, 768, 1024),
-        "foto_phone.svg": photo_backdrop(800, 1500, 110, 270, 540, 960),
+        "foto_tablet.svg": photo_backdrop(1000, 1700, 116, 338, 768, 1024, FOTO_RIM["tablet"]),
+        "foto_phone.svg": photo_backdrop(800, 1500, 110, 270, 540, 960, FOTO_RIM["phone"]),
+        "foto_schliessen.svg": round_button("#FF9DB2", "#E8305A", ICON_CROSS),
     }
     for time_colour, (top, bottom) in TIME_COLOURS.items():
         files["zeit_%s_mitte.svg" % time_colour] = time_part("mid", top, bottom)
@@ -508,6 +482,9 @@ def write_art():
     for name, text in files.items():
         write(os.path.join(ART, name), text)
 
+
+# The photo's white rim, where it shows above the snapshot (canvas pixels of each layout).
+FOTO_RIM = {"tablet": 6, "phone": 8}
 
 TIME_COLOURS = {"rot": ("#FF9AA8", "#E8305A"), "gelb": ("#FFEB8A", "#F2A81B"), "gruen": ("#B5F7A0", "#3CBF4C")}
 
@@ -614,8 +591,10 @@ START = {
     "FR": ("Comment jouer", "Touche un bouton ou fais glisser la carte :", "droite = OUI   ·   gauche = NON",
            "gauche = OUI   ·   droite = NON", "Touche l'écran pour commencer !", "OUI", "NON"),
 }
-# restart overlay frames 2..8: heading and the restart hint (frame 1 shows pictograms only)
+# restart overlay frames 1..8: heading and the restart hint. Frame 1 is the English wrong
+# answer and every Swedish and French game over, wrong answer or time-out.
 ENDE = {
+    1: ("Oops!", "Tap to play again"),
     2: ("Time's up!", "Tap to play again"),
     3: ("Leider falsch!", "Tippe für eine neue Runde"),
     4: ("Die Zeit ist um!", "Tippe für eine neue Runde"),
@@ -624,6 +603,13 @@ ENDE = {
     7: ("Yanlış cevap!", "Tekrar oynamak için dokun"),
     8: ("Süre doldu!", "Tekrar oynamak için dokun"),
 }
+
+
+# The explanation field's own text: what Swedish and French players read at every game over
+# (the game writes an explanation only in English, German, Russian and Turkish), true for a
+# wrong answer and a time-out alike.
+ENDE_TEXT = ("Spelet är slut!\nTryck för att spela igen.\n\n"
+             "La partie est terminée !\nTouche l'écran pour rejouer.")
 
 
 def transparent_rect(w, h):
@@ -670,13 +656,15 @@ def lib_hud():
         frames.append(text(BEST[lang], frames=str(i), x=-40, y=-10, w=80, h=20, size=13, color=NAVY))
     out.append(symbol("vimo_fla.Text_BestIngame_74", 6, frames, "best-score caption, frames 1-6 by language; centred"))
 
+    # The board's inner area runs from y 14 to 144: the question stands in its upper part and
+    # the pause note (always two lines) in its lower part, so both fit while the game is paused.
     def fragen(scale):
         s = scale
         return [
-            shape("quiz/frage_panel.svg", frames="1-6", x=-270 * s, y=5 * s, scale=s),
-            text("", name="fragen_1_txt", frames="1-6", x=-255 * s, y=55 * s, w=510, h=44, size=32, scale=s),
-            text("", name="fragen_2_txt", frames="1-6", x=-255 * s, y=38 * s, w=510, h=74, size=28, multiline=True, scale=s),
-            text("", name="pause_txt", frames="1-6", x=-255 * s, y=108 * s, w=510, h=40, size=15, color=YELLOW,
+            shape("quiz/frage_panel.svg", frames="1-6", x=-270 * s, y=2 * s, scale=s),
+            text("", name="fragen_1_txt", frames="1-6", x=-255 * s, y=50 * s, w=510, h=42, size=32, scale=s),
+            text("", name="fragen_2_txt", frames="1-6", x=-255 * s, y=32 * s, w=510, h=65, size=26, multiline=True, scale=s),
+            text("", name="pause_txt", frames="1-6", x=-255 * s, y=97 * s, w=510, h=47, size=18, color=YELLOW,
                  multiline=True, scale=s),
         ]
     tab = fragen(1.0) + [clip("Spiel_Score", name="score_mc", frames="1-6", x=T["score_x"], y=T["hud_y"])]
@@ -824,24 +812,20 @@ def ende(layout_name, sym, cx, cy, s, bleed, press_top):
             inline(transparent_rect(width, top + height - press_top), x=left, y=press_top)]
     x, y = P_(384, 470)
     kids.append(centred("quiz/ende_karte.svg", 680, 550, 340, 271, x=x, y=y, scale=s))
-    # header: a pictogram on frame 1, a badge and words on 2-8
-    x, y = P_(384, 248)
-    kids.append(centred("quiz/ende_hinweis.svg", 84, 84, 42, 40, frames="1", x=x, y=y, scale=s))
-    # frame 1 carries no words: where the others say "tap to play again", a hand taps the button
-    x, y = P_(384, 712)
-    kids.append(centred("quiz/ende_zeichen.svg", 100, 100, 50, 50, frames="1", x=x, y=y, scale=0.38 * s))
-    for fr in range(2, 9):
-        timeout = fr % 2 == 0
+    # header: a badge and a heading, and the restart hint under the buttons. Frame 1 serves an
+    # English wrong answer and every Swedish and French game over, so its badge and words hold
+    # for a wrong answer and a time-out alike.
+    for fr in range(1, 9):
+        badge = "quiz/ende_hinweis.svg" if fr == 1 else "quiz/ende_zeit.svg" if fr % 2 == 0 else "quiz/ende_falsch.svg"
         bx, by = P_(118, 248)
-        kids.append(centred("quiz/ende_zeit.svg" if timeout else "quiz/ende_falsch.svg", 84, 84, 42, 40,
-                            frames=str(fr), x=bx, y=by, scale=s))
+        kids.append(centred(badge, 84, 84, 42, 40, frames=str(fr), x=bx, y=by, scale=s))
         head, hint = ENDE[fr]
         tx, ty = P_(164, 226)
         kids.append(text(head, frames=str(fr), x=tx, y=ty, w=480, h=46, size=34, scale=s))
         hx, hy = P_(224, 696)
         kids.append(text(hint, frames=str(fr), x=hx, y=hy, w=320, h=26, size=17, color=NAVY, scale=s))
     tx, ty = P_(94, 304)
-    kids.append(text("", name="frage_txt", x=tx, y=ty, w=580, h=292, size=23, color=NAVY, bold=False,
+    kids.append(text(ENDE_TEXT, name="frage_txt", x=tx, y=ty, w=580, h=292, size=23, color=NAVY, bold=False,
                      multiline=True, wrap=True, leading=2, scale=s))
     x, y = P_(384, 644)
     kids.append(centred("quiz/btn_restart.svg", 110, 110, 55, 52, x=x, y=y, scale=0.82 * s))
@@ -914,10 +898,20 @@ def lib_screen():
                    "Spiel_Monster_iPhone", "vimo_fla.Meldung_EndeiPhone_94")
     out.append(symbol("Spiel", 3, kids, "quiz screen: frame 1 (and 2) tablet 768x1024, frame 3 phone 540x960",
                       labels=[("ipad", 1), ("iphone", 3)]))
+    # Over the photo's top rim, where taller screens show the band above the canvas: a camera
+    # (this is the photo) and a close button (a press anywhere on the panel closes it).
+    head = []
+    for frames, art, rim, size, x_close in (("1-2", "quiz/foto_tablet.svg", FOTO_RIM["tablet"], 26, 738),
+                                            ("3", "quiz/foto_phone.svg", FOTO_RIM["phone"], 54, 496)):
+        scale = round(size / 96.0, 4)
+        y = -rim - 4 - size / 2
+        head.append(centred("share/btn_camera.svg", 110, 110, 55, 52, frames=frames, x=T["mitte"] if frames != "3" else P["mitte"],
+                            y=y, scale=scale))
+        head.append(centred("quiz/foto_schliessen.svg", 110, 110, 55, 52, frames=frames, x=x_close, y=y, scale=scale))
     out.append(symbol("FotoContainer", 3, [
         shape("quiz/foto_tablet.svg", frames="1-2", x=-116, y=-338),
         shape("quiz/foto_phone.svg", frames="3", x=-110, y=-270),
-    ], "photo panel under the game-over snapshot: frame 1 tablet, frame 3 phone; opaque, so the whole panel takes the press"))
+    ] + head, "photo panel under the game-over snapshot: frame 1 tablet, frame 3 phone; opaque, so the whole panel takes the press"))
     return out
 
 
