@@ -237,7 +237,8 @@ TEST_F(ServicesEndToEnd, SignInScoresAndTheLeaderboard) {
     m.kidsmode = 0;
 
     // From the game-over screen: the leaderboard of the mode, best first, the player's best
-    // highlighted, the title's resubmission of the 7 not an entry of its own; closed by its button.
+    // highlighted, the title's resubmission of the 7 not an entry of its own, the first title's 0
+    // no entry at all; closed by its button.
     run("tap game_center.highscore_btn\nwait 0.1\n");
     LeaderboardView* view = board();
     ASSERT_NE(view, nullptr);
@@ -250,7 +251,7 @@ TEST_F(ServicesEndToEnd, SignInScoresAndTheLeaderboard) {
         ASSERT_NE(row, nullptr);
         if (row->visible()) scores.push_back(text(row, "score_txt"));
     }
-    EXPECT_EQ(scores, (std::vector<std::string>{"12", "7", "0"}));
+    EXPECT_EQ(scores, (std::vector<std::string>{"12", "7"}));
     EXPECT_TRUE(view->child<MovieClip>("row_1")->getChildByName("own")->visible());
     EXPECT_EQ(linesWith("view opened: leaderboardViewOpened"), 1);
     run("shot board.png\n");

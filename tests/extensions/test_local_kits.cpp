@@ -184,6 +184,9 @@ TEST_F(LocalKitsTest, ScopesTabsAndTheOwnRowBelowTheList) {
     rt.tick();
     EXPECT_EQ(text(first, "score_txt"), "99");
     EXPECT_EQ(text(first, "date_txt"), "04.06.2024");
+    // The longer lists name the day, today's entries too.
+    EXPECT_EQ(text(view->child<MovieClip>("row_2"), "score_txt"), "50");
+    EXPECT_EQ(text(view->child<MovieClip>("row_2"), "date_txt"), "05.06.2024");
     EXPECT_TRUE(first->getChildByName("own")->visible());
     EXPECT_FALSE(own->visible());
     EXPECT_FALSE(view->getChildByName("more_dots")->visible());
@@ -193,6 +196,7 @@ TEST_F(LocalKitsTest, ScopesTabsAndTheOwnRowBelowTheList) {
     rt.tick();
     EXPECT_EQ(text(first, "player_txt"), "Long Ago");
     EXPECT_EQ(text(first, "date_txt"), "02.01.2024");
+    EXPECT_EQ(text(view->child<MovieClip>("row_3"), "date_txt"), "05.06.2024");
     EXPECT_EQ(heard.size(), 1u);  // tabs open nothing new
 
     // A board nobody played: the empty text.
@@ -206,6 +210,56 @@ TEST_F(LocalKitsTest, ScopesTabsAndTheOwnRowBelowTheList) {
     EXPECT_FALSE(gc->view()->child<MovieClip>("row_1")->visible());
     EXPECT_EQ(heard, (std::vector<std::string>{"leaderboardViewOpened", "leaderboardViewClosed",
                                                "leaderboardViewOpened"}));
+}
+
+// The titles report 0 before the first game: stored, but never an entry of the list; a list
+// with nothing else says so in the player's language.
+TEST_F(LocalKitsTest, ZeroPointReportsAreNoEntries) {
+    const std::string me = desktopPlayer().id;
+    const int64_t at = localTime(2024, 6, 5, 9);
+    struct Case {
+        const char* name;
+        const char* board;
+        const char* language;
+        std::vector<std::pair<std::string, int64_t>> reports;  // player, score
+        std::vector<std::string> listed;                      // scores shown, top down
+        const char* empty;                                    // the empty text, or nullptr
+    };
+    const Case cases[] = {
+        {"a fresh install", "vimo_highscore", "tr", {{me, 0}, {me, 0}}, {}, "Henüz skor yok.\nBir tur oyna!"},
+        {"three games, one of them 0", "vimo_brain_highscore", "de", {{me, 0}, {me, 7}, {me, 0}, {me, 12}, {me, 12}},
+         {"12", "7"}, nullptr},
+        {"another player's points, mine 0", "vimo_kids_highscore", "sv", {{"other", 5}, {me, 0}}, {"5"}, nullptr},
+    };
+    {
+        ScoreStore store(data);
+        for (const Case& c : cases)
+            for (size_t i = 0; i < c.reports.size(); ++i)
+                ASSERT_TRUE(store.report({c.board, c.reports[i].first, c.reports[i].first == me ? "Me" : "Other",
+                                          c.reports[i].second, 10, at + int64_t(i)}));
+    }
+    auto gc = signedInService();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        language = c.language;
+        gc->showLeaderboardForCategory(c.board, GCTimeScope::TODAY);
+        rt.tick();
+        LeaderboardView* view = gc->view();
+        ASSERT_NE(view, nullptr);
+        std::vector<std::string> shown;
+        for (int i = 1; i <= LeaderboardView::kRows; ++i) {
+            auto* row = view->child<MovieClip>("row_" + std::to_string(i));
+            if (row->visible()) shown.push_back(text(row, "score_txt"));
+        }
+        EXPECT_EQ(shown, c.listed);
+        EXPECT_FALSE(view->child<MovieClip>("own_row")->visible());
+        EXPECT_FALSE(view->getChildByName("more_dots")->visible());
+        EXPECT_EQ(view->getChildByName("empty_txt")->visible(), c.empty != nullptr);
+        if (c.empty) {
+            EXPECT_EQ(text(view, "empty_txt"), c.empty);
+        }
+        view->close();
+    }
 }
 
 TEST_F(LocalKitsTest, TheViewKeepsPressesAndKeysToItself) {
