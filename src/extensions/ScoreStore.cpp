@@ -87,7 +87,14 @@ const std::string kSql[kStatementCount] = {
     "SELECT COUNT(*) FROM scores AS s WHERE board = ?1 AND reported_at >= ?2" + kFirstOfItsKind +
         " AND (score > ?3 OR (score = ?3 AND (reported_at < ?4 OR (reported_at = ?4 AND id < ?5))))",
     "SELECT COUNT(*) FROM scores WHERE board = ?1",
-    "INSERT INTO counts(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = value + excluded.value",
+    // A sum past the 64-bit range stays at its end; SQL would turn it into a REAL. A value that
+    // is no whole number (a REAL or text put there by someone) counts as its integer part.
+    "INSERT INTO counts(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = CASE "
+    "WHEN excluded.value > 0 AND CAST(value AS INTEGER) > 9223372036854775807 - excluded.value "
+    "THEN 9223372036854775807 "
+    "WHEN excluded.value < 0 AND CAST(value AS INTEGER) < -9223372036854775807 - 1 - excluded.value "
+    "THEN -9223372036854775807 - 1 "
+    "ELSE CAST(value AS INTEGER) + excluded.value END",
     "INSERT INTO counts(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = excluded.value",
     "SELECT name, value FROM counts",
 };

@@ -1,9 +1,13 @@
 // The desktop's game service and rating prompt on their own: answers on later frames, the
 // leaderboard's scopes and own row, a view that keeps presses to itself, the prompt's
 // conditions and counts that last from run to run.
+#include <sqlite3.h>
+
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -319,6 +323,10 @@ TEST_F(LocalKitsTest, WhenThePromptIsDue) {
         {"later, within the day", {0, 4, t, t, false, false}, t + day - 1, false},
         {"later, a day on", {0, 4, t, t, false, false}, t + day, true},
         {"first use after now (a clock set back)", {0, 3, t + day, 0, false, false}, t, true},
+        {"first use at the start of time", {0, 3, INT64_MIN, 0, false, false}, t, true},
+        {"later at the start of time", {0, 4, t, INT64_MIN, false, false}, t, true},
+        {"later at the end of time", {0, 4, t, INT64_MAX, false, false}, t, false},
+        {"now at the start of time", {0, 4, INT64_MAX, INT64_MAX, false, false}, INT64_MIN, false},
     };
     for (const Case& c : cases) EXPECT_EQ(LocalRateBox::due(s, c.state, c.now), c.due) << c.what;
     s.minDaysTilPrompt = 2;
@@ -437,6 +445,91 @@ TEST_F(LocalKitsTest, WithoutAStoreThePromptCountsForTheRun) {
     int lines = 0;
     for (const auto& l : log.lines()) lines += l.rfind("Score store: cannot create the data folder", 0) == 0;
     EXPECT_EQ(lines, 1);
+}
+
+// Counts and times in the store at the ends of the 64-bit range (someone's editing, or a
+// clock gone wild): the prompt decides without overflowing and the counts stay whole numbers.
+TEST_F(LocalKitsTest, StoredCountsAtTheEndsOfTheRange) {
+    const int64_t day = 24 * 3600;
+    struct Case {
+        const char* name;
+        std::map<std::string, int64_t> stored;
+        const char* sql;  // run on the file after
+        bool asks;
+        std::map<std::string, int64_t> after;  // some of the counts afterwards
+    };
+    const Case cases[] = {
+        {"first use at the start of time", {{"rate.first_use", INT64_MIN}}, nullptr, true,
+         {{"rate.first_use", INT64_MIN}}},
+        {"later at the start of time", {{"rate.later_at", INT64_MIN}}, nullptr, true, {}},
+        {"later at the end of time", {{"rate.later_at", INT64_MAX}}, nullptr, false, {}},
+        {"launches at the end", {{"rate.launches", INT64_MAX}}, nullptr, true, {{"rate.launches", INT64_MAX}}},
+        {"events at the end", {{"rate.events", INT64_MAX}}, nullptr, true, {{"rate.events", INT64_MAX}}},
+        {"events stored as a number past the range", {}, "UPDATE counts SET value = 1e300 WHERE name = 'rate.events'",
+         true, {{"rate.events", INT64_MAX}}},
+        {"events stored as text", {}, "UPDATE counts SET value = 'many' WHERE name = 'rate.events'", false,
+         {{"rate.events", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = data + "/" + std::to_string(&c - cases);
+        std::map<std::string, int64_t> stored = {{"rate.events", 5}, {"rate.launches", 1}, {"rate.first_use", now - day}};
+        for (const auto& [name, value] : c.stored) stored[name] = value;
+        { ASSERT_TRUE(ScoreStore(folder).updateCounts({}, stored)); }
+        if (c.sql) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((folder + "/vimo.db").c_str(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        {
+            Runtime run;
+            Extensions::current().dataFolder = folder;
+            Extensions::current().wallClock = [this] { return now; };
+            auto box = std::make_shared<LocalRateBox>();
+            RateBox::install(box);
+            RateBox::create(promptSettings());
+            box->onLaunch();
+            box->incrementEventCount();
+            Extensions::current().database().waitIdle();
+            run.tick();
+            EXPECT_EQ(box->prompt() != nullptr, c.asks);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder + "/vimo.db").c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name, typeof(value), value FROM counts", -1, &s, nullptr), SQLITE_OK);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), "integer") << name;
+            if (auto it = c.after.find(name); it != c.after.end()) {
+                EXPECT_EQ(sqlite3_column_int64(s, 2), it->second) << name;
+            }
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+
+    // Counted for the run alone when the store is locked: a launch at the end stays there.
+    {
+        const std::string folder = data + "/locked";
+        { ASSERT_TRUE(ScoreStore(folder).updateCounts({}, {{"rate.launches", INT64_MAX}})); }
+        Runtime run;
+        Extensions::current().dataFolder = folder;
+        Extensions::current().busyTimeoutMs = 30;
+        auto box = std::make_shared<LocalRateBox>();
+        RateBox::install(box);
+        RateBox::create(promptSettings());
+        Extensions::current().database().waitIdle();
+        run.tick();
+        ASSERT_EQ(box->state().launches, INT64_MAX);
+        test::ForeignLock lock(folder + "/vimo.db");
+        ASSERT_TRUE(lock.held());
+        box->onLaunch();
+        Extensions::current().database().waitIdle();
+        run.tick();
+        EXPECT_EQ(box->state().launches, INT64_MAX);
+    }
 }
 
 TEST_F(LocalKitsTest, ANewRunStartsWithoutKits) {
