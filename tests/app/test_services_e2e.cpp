@@ -574,9 +574,16 @@ TEST_F(ServicesEndToEnd, TheGameNeverStopsForItsScoreStore) {
         const char* name;
         std::function<void()> prepare;
         bool signedIn;
-        const char* line;
+        const char* line;  // the one log line; nullptr: none
     };
     std::unique_ptr<test::ForeignLock> lock;
+    auto sql = [&](const std::string& text) {
+        fs::create_directories(data);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data + "/vimo.db").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << text;
+        sqlite3_close(db);
+    };
     const Case cases[] = {
         {"garbage file",
          [&] {
@@ -612,6 +619,14 @@ TEST_F(ServicesEndToEnd, TheGameNeverStopsForItsScoreStore) {
              ASSERT_TRUE(lock->held());
          },
          true, "locked by another program"},
+        {"the current version without tables", [&] { sql("PRAGMA user_version = 2;"); }, true, nullptr},
+        {"a score table with a column the store cannot fill",
+         [&] {
+             sql("CREATE TABLE scores(id INTEGER PRIMARY KEY, board TEXT NOT NULL, player_id TEXT NOT NULL, "
+                 "player_name TEXT NOT NULL, score INTEGER NOT NULL, context INTEGER NOT NULL, "
+                 "reported_at INTEGER NOT NULL, repeats_at INTEGER, device TEXT NOT NULL); PRAGMA user_version = 2;");
+         },
+         true, "cannot be used (column scores.device is NOT NULL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -633,8 +648,8 @@ TEST_F(ServicesEndToEnd, TheGameNeverStopsForItsScoreStore) {
         }
         int lines = 0;
         for (const auto& l : log.lines())
-            lines += l.rfind("Score store", 0) == 0 && l.find(c.line) != std::string::npos;
-        EXPECT_EQ(lines, 1);
+            lines += l.rfind("Score store", 0) == 0 && (!c.line || l.find(c.line) != std::string::npos);
+        EXPECT_EQ(lines, c.line ? 1 : 0);
         lock.reset();
     }
 }

@@ -1,7 +1,8 @@
 // The desktop's game service and rating prompt on their own: answers on later frames, the
 // leaderboard's scopes and own row, a view that keeps presses to itself, the prompt's
-// conditions and counts that last from run to run.
+// conditions and counts that last from run to run, a store that can only be read.
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FilePermissions.h"
 #include "ForeignLock.h"
 #include "extensions/Extensions.h"
 #include "extensions/LeaderboardView.h"
@@ -445,6 +447,36 @@ TEST_F(LocalKitsTest, WithoutAStoreThePromptCountsForTheRun) {
     int lines = 0;
     for (const auto& l : log.lines()) lines += l.rfind("Score store: cannot create the data folder", 0) == 0;
     EXPECT_EQ(lines, 1);
+}
+
+// A store that can only be read: the sign-in works, the leaderboard shows what the file
+// holds, and a report is refused with one clear line. Permissions bind also for root: the
+// store's thread starts with them.
+TEST_F(LocalKitsTest, AStoreThatCanOnlyBeReadStillSignsInAndShowsItsScores) {
+    { ASSERT_TRUE(ScoreStore(data).report({"vimo_highscore", "other", "Other", 9, 10, now - 60})); }
+    ASSERT_EQ(::chmod((data + "/" + ScoreStore::kFileName).c_str(), 0444), 0);
+    test::FilePermissionsBind bind;
+    ASSERT_TRUE(bind.binding());
+    auto gc = signedInService();
+    listen(*gc, {GameCenterEvent::SCORE_REPORT_SUCCEEDED, GameCenterErrorEvent::SCORE_REPORT_FAILED});
+    gc->showLeaderboardForCategory("vimo_highscore", GCTimeScope::TODAY);
+    rt.tick();
+    ASSERT_NE(gc->view(), nullptr);
+    EXPECT_EQ(text(gc->view()->child<MovieClip>("row_1"), "score_txt"), "9");
+
+    for (int i = 0; i < 2; ++i) gc->reportScoreForCategory(4, "vimo_highscore", 10);
+    Extensions::current().database().waitIdle();
+    rt.tick();
+    const std::string refused = "the score store " + data + "/vimo.db can only be read: the score is not stored";
+    EXPECT_EQ(heard, std::vector<std::string>(2, "scoreReportFailed:" + refused));
+    int readOnlyLines = 0, refusedLines = 0;
+    for (const auto& l : log.lines()) {
+        readOnlyLines += l.find("can only be read (the file cannot be written") != std::string::npos;
+        refusedLines += l == "Score store: " + refused;
+    }
+    EXPECT_EQ(readOnlyLines, 1);
+    EXPECT_EQ(refusedLines, 1);
+    EXPECT_EQ(ScoreStore(data).count("vimo_highscore"), 1);
 }
 
 // Counts and times in the store at the ends of the 64-bit range (someone's editing, or a
