@@ -567,7 +567,10 @@ std::string ScoreStore::message(int rc) const {
 }
 
 bool ScoreStore::fail(int rc, const std::string& what, const std::string& why) {
-    if (isBusy(rc)) error_ = "the score store " + path_ + " is locked by another program";
+    // One text for every operation, so that a lock held for long is one line in the log.
+    if (isBusy(rc))
+        error_ = "the score store " + path_ +
+                 " is locked by another program; scores reported meanwhile are kept and stored once it is free";
     else error_ = what + ": " + why;
     return false;
 }
@@ -635,9 +638,8 @@ ScoreStore::Outcome ScoreStore::write(const std::string& what, F&& body) {
     return Outcome::Failed;
 }
 
-bool ScoreStore::report(const ScoreEntry& e) {
-    error_.clear();
-    const Outcome o = write("cannot store the score in " + path_, [&]() -> int {
+int ScoreStore::insertPending() {
+    for (const ScoreEntry& e : pending_) {
         sqlite3_stmt* s = statement(kInsert);
         if (!s) return sqlite3_extended_errcode(db_);
         bindText(s, 1, e.board);
@@ -646,10 +648,42 @@ bool ScoreStore::report(const ScoreEntry& e) {
         sqlite3_bind_int64(s, 4, e.score);
         sqlite3_bind_int(s, 5, e.context);
         sqlite3_bind_int64(s, 6, e.time);
-        return runToEnd(s);
-    });
+        int rc = runToEnd(s);
+        if (rc != SQLITE_DONE) return rc;
+    }
+    return SQLITE_DONE;
+}
+
+void ScoreStore::storedPending(size_t kept) {
+    pending_.clear();
+    if (kept > 0)
+        notes_.push_back("Score store " + path_ + ": stored " + std::to_string(kept) +
+                         (kept == 1 ? " score" : " scores") + " kept while another program held it");
+}
+
+bool ScoreStore::report(const ScoreEntry& e) {
+    error_.clear();
+    const size_t kept = pending_.size();
+    pending_.push_back(e);
+    const Outcome o = write("cannot store the score in " + path_, [&] { return insertPending(); });
+    if (o == Outcome::Ok) {
+        storedPending(kept);
+        return true;
+    }
+    if (o == Outcome::Busy) return false;  // kept
+    // Not for want of time: this one is not stored (the error says why); those kept before stay kept.
+    pending_.pop_back();
     if (o == Outcome::ReadOnly) error_ = "the score store " + path_ + " can only be read: the score is not stored";
-    return o == Outcome::Ok;
+    return false;
+}
+
+bool ScoreStore::flush() {
+    if (pending_.empty()) return true;
+    error_.clear();
+    const size_t kept = pending_.size();
+    if (write("cannot store the kept scores in " + path_, [&] { return insertPending(); }) != Outcome::Ok) return false;
+    storedPending(kept);
+    return true;
 }
 
 std::optional<Standing> ScoreStore::standing(const std::string& board, const std::string& playerId, int64_t since,
@@ -733,8 +767,11 @@ std::optional<std::map<std::string, int64_t>> ScoreStore::updateCounts(const std
                                                                        const std::map<std::string, int64_t>& set) {
     error_.clear();
     std::map<std::string, int64_t> counts;
+    const size_t kept = pending_.size();
+    // Scores kept from a locked moment go in first, in the same transaction.
     Outcome o = write("cannot store the prompt's counts in " + path_, [&]() -> int {
-        int rc;
+        int rc = insertPending();
+        if (rc != SQLITE_DONE) return rc;
         for (const auto& [list, index] : {std::pair{&add, kAddCount}, std::pair{&set, kSetCount}}) {
             for (const auto& [name, value] : *list) {
                 sqlite3_stmt* s = statement(index);
@@ -753,6 +790,7 @@ std::optional<std::map<std::string, int64_t>> ScoreStore::updateCounts(const std
         return rc;
     });
     if (o != Outcome::Ok) return std::nullopt;
+    storedPending(kept);
     return counts;
 }
 

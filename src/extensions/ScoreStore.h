@@ -5,6 +5,8 @@
 // A damaged or unreadable file, or one whose tables the store cannot use, is moved aside and
 // a fresh one made; a file of an older version is brought up to date in place. A file that
 // can be read but not written is only read: the scores show, new ones are not stored.
+// A report that meets another program's lock is kept and written with the next change
+// (or by flush()).
 //
 // One ScoreStore is used by one thread.
 #include <cstdint>
@@ -65,8 +67,13 @@ public:
     void close();
 
     // Stores every report, also those that repeat a score: the game reports its last or best
-    // score again on every title.
+    // score again on every title. False when it is not stored yet: while another program holds
+    // the lock it is kept (pending()) and goes in with the next change, in the order reported.
     bool report(const ScoreEntry& entry);
+    // Reports kept while the file was locked.
+    size_t pending() const { return pending_.size(); }
+    // Writes the kept reports now; true when none is left.
+    bool flush();
     // The entries of a board reported since a moment: each score of a player once, at its first
     // report in the scope, so a title's resubmission is no entry of its own. A list that starts
     // after a repeated report shows the first repeat in it instead.
@@ -101,6 +108,9 @@ private:
     // Runs `body` in an immediate transaction; a damaged file is replaced and `body` tried once more.
     template <class F>
     Outcome write(const std::string& what, F&& body);
+    // Inserts the kept reports, oldest first (inside write()).
+    int insertPending();
+    void storedPending(size_t kept);
     sqlite3_stmt* statement(int index);
     static int busyHandler(void* self, int attempts);
 
@@ -109,6 +119,7 @@ private:
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
     std::vector<sqlite3_stmt*> statements_;
+    std::vector<ScoreEntry> pending_;
     std::string error_;
     std::vector<std::string> notes_;
 };

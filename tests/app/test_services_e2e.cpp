@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <ctime>
@@ -651,6 +652,11 @@ TEST_F(ServicesEndToEnd, TheGameNeverStopsForItsScoreStore) {
             lines += l.rfind("Score store", 0) == 0 && (!c.line || l.find(c.line) != std::string::npos);
         EXPECT_EQ(lines, c.line ? 1 : 0);
         lock.reset();
+        // Once the run is over, the game's 4 is stored wherever there was a store to sign in to.
+        runner.reset();
+        app.reset();
+        const auto rows = stored();
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), std::pair<std::string, int>{"vimo_highscore", 4}) > 0, c.signedIn);
     }
 }
 

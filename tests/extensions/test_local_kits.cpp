@@ -1,6 +1,7 @@
 // The desktop's game service and rating prompt on their own: answers on later frames, the
 // leaderboard's scopes and own row, a view that keeps presses to itself, the prompt's
-// conditions and counts that last from run to run, a store that can only be read.
+// conditions and counts that last from run to run, a store that can only be read or is
+// locked at the end of the run.
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -477,6 +478,36 @@ TEST_F(LocalKitsTest, AStoreThatCanOnlyBeReadStillSignsInAndShowsItsScores) {
     EXPECT_EQ(readOnlyLines, 1);
     EXPECT_EQ(refusedLines, 1);
     EXPECT_EQ(ScoreStore(data).count("vimo_highscore"), 1);
+}
+
+// Reports kept while another program held the file are written when the run ends, or named
+// in the log when the lock outlasts the run.
+TEST_F(LocalKitsTest, ReportsKeptForALockAreStoredAtTheEndOrNamed) {
+    for (bool releasedBeforeTheEnd : {true, false}) {
+        SCOPED_TRACE(releasedBeforeTheEnd ? "released before the end" : "held past the end");
+        std::string folder = docs + (releasedBeforeTheEnd ? "/released" : "/held");
+        { ASSERT_TRUE(ScoreStore(folder).open()); }
+        log.clear();
+        {
+            test::ForeignLock lock(folder + "/" + ScoreStore::kFileName);
+            ASSERT_TRUE(lock.held());
+            {
+                ScoreDatabase db(rt, folder, 30, false);
+                for (int i = 1; i <= 2; ++i)
+                    db.post([i](ScoreStore& s) {
+                        s.report({"vimo_highscore", "p", "Player", i, 0, 1000 + i});
+                        return ScoreDatabase::Reply();
+                    });
+                db.waitIdle();
+                if (releasedBeforeTheEnd) lock.release();
+            }
+        }
+        EXPECT_EQ(ScoreStore(folder).count("vimo_highscore"), releasedBeforeTheEnd ? 2 : 0);
+        EXPECT_EQ(log.contains("2 scores were not stored before the end: the score store " + folder +
+                               "/vimo.db is locked by another program"),
+                  !releasedBeforeTheEnd);
+        EXPECT_EQ(log.contains("stored 2 scores kept while another program held it"), releasedBeforeTheEnd);
+    }
 }
 
 // Counts and times in the store at the ends of the 64-bit range (someone's editing, or a

@@ -380,6 +380,7 @@ TEST_F(ScoreStoreTest, AFailedWriteNamesItsCause) {
     ScoreStore store(folder());
     EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 4, 11)));
     EXPECT_EQ(store.error(), "cannot store the score in " + file() + ": no more scores");
+    EXPECT_EQ(store.pending(), 0u);  // not for want of time: not kept
     EXPECT_TRUE(damagedCopies().empty());
     EXPECT_EQ(scoresIn(file()), std::vector<int64_t>{3});
 }
@@ -425,6 +426,7 @@ TEST_F(ScoreStoreTest, AReadableFileThatCannotBeWrittenIsOnlyRead) {
             EXPECT_EQ(listed(*s), (std::vector<std::pair<std::string, int64_t>>{{"B", 8}, {"A", 5}}));
             EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 9, 12)));
             EXPECT_EQ(store.error(), "the score store " + file() + " can only be read: the score is not stored");
+            EXPECT_EQ(store.pending(), 0u);
             EXPECT_FALSE(store.updateCounts({{"rate.launches", 1}}, {}));
             EXPECT_TRUE(store.takeNotes().empty());
         }
@@ -499,7 +501,48 @@ TEST_F(ScoreStoreTest, AnotherProgramsLockFailsTheReportWithoutHarm) {
     EXPECT_TRUE(damagedCopies().empty());
     lock.release();
     EXPECT_TRUE(store.report(entry("vimo_highscore", "A", 5, 12))) << store.error();
-    EXPECT_EQ(store.count("vimo_highscore"), 2);
+    EXPECT_EQ(store.count("vimo_highscore"), 3);  // the one that met the lock was kept
+}
+
+// Reports that meet another program's lock are kept, in order, and go in with whatever the
+// store writes next once the lock is gone, or when the run ends.
+TEST_F(ScoreStoreTest, ReportsThatMeetALockAreKeptAndStoredLater) {
+    struct Case {
+        const char* name;
+        std::function<bool(ScoreStore&)> next;
+        std::vector<int64_t> stored;
+    };
+    const Case cases[] = {
+        {"the next report", [&](ScoreStore& s) { return s.report(entry("vimo_highscore", "A", 6, 13)); }, {3, 4, 5, 6}},
+        {"the prompt's counts", [](ScoreStore& s) { return s.updateCounts({{"rate.events", 1}}, {}).has_value(); },
+         {3, 4, 5}},
+        {"the end of the run", [](ScoreStore& s) { return s.flush(); }, {3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder());
+        { ASSERT_TRUE(ScoreStore(folder()).report(entry("vimo_highscore", "A", 3, 10))); }
+        ScoreStore store(folder(), 50);
+        ASSERT_TRUE(store.open());
+        {
+            test::ForeignLock lock(file());
+            ASSERT_TRUE(lock.held());
+            EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 4, 11)));
+            EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 5, 12)));
+            EXPECT_EQ(store.error(), "the score store " + file() +
+                                         " is locked by another program; scores reported meanwhile are kept and "
+                                         "stored once it is free");
+            EXPECT_EQ(store.pending(), 2u);
+            EXPECT_FALSE(store.flush());  // still locked: still kept
+            EXPECT_EQ(store.pending(), 2u);
+        }
+        ASSERT_TRUE(c.next(store)) << store.error();
+        EXPECT_EQ(store.pending(), 0u);
+        EXPECT_EQ(scoresIn(file()), c.stored);
+        std::vector<std::string> notes = store.takeNotes();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find("stored 2 scores kept while another program held it"), std::string::npos) << notes[0];
+    }
 }
 
 TEST_F(ScoreStoreTest, TwoProcessesReportingAtOnceLoseNothing) {
