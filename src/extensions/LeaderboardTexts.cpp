@@ -57,14 +57,15 @@ std::string leaderboardName(const std::string& board, const std::string& languag
     return mode ? std::string(l.boardName) + " · " + mode : l.boardName;
 }
 
-std::string scoreDate(int64_t time, int64_t now, const std::string& language) {
+std::string scoreDate(int64_t time, int64_t now, const std::string& language, bool todayList) {
+    if (time <= 0) return "";  // stored before the store kept the time
     std::time_t t = static_cast<std::time_t>(time), n = static_cast<std::time_t>(now);
     std::tm when{}, today{};
-    localtime_r(&t, &when);
-    localtime_r(&n, &today);
+    if (!localtime_r(&t, &when) || !localtime_r(&n, &today)) return "";
     bool sameDay = when.tm_year == today.tm_year && when.tm_yday == today.tm_yday;
     char buf[32];
-    std::strftime(buf, sizeof buf, sameDay ? "%H:%M" : languageOf(language).dateFormat, &when);
+    if (std::strftime(buf, sizeof buf, todayList && sameDay ? "%H:%M" : languageOf(language).dateFormat, &when) == 0)
+        return "";
     return buf;
 }
 

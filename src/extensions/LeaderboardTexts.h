@@ -20,7 +20,8 @@ struct LeaderboardTexts {
 const LeaderboardTexts& leaderboardTexts(const std::string& language);
 // The leaderboard's name; an unknown id is shown as it is.
 std::string leaderboardName(const std::string& board, const std::string& language);
-// When a score was made: the time of day for today's, else the date as the language writes it.
-std::string scoreDate(int64_t time, int64_t now, const std::string& language);
+// When a score was made: in today's list the time of day, in the longer lists the date as the
+// language writes it; nothing for a score of unknown time.
+std::string scoreDate(int64_t time, int64_t now, const std::string& language, bool todayList);
 
 } // namespace vimo

@@ -1,5 +1,7 @@
 #include "extensions/LeaderboardView.h"
 
+#include <vector>
+
 #include "extensions/GameCenter.h"
 #include "extensions/LeaderboardTexts.h"
 #include "platform/TextField.h"
@@ -80,17 +82,22 @@ void LeaderboardView::markTabs() {
 
 void LeaderboardView::setStanding(const std::string& scope, const Standing& standing, int64_t now) {
     if (scope != scope_) return;
+    // The titles report 0 before the first game of a run: stored, but no entry of the list.
+    std::vector<const ScoreRow*> listed;
+    for (const ScoreRow& r : standing.top)
+        if (r.score > 0) listed.push_back(&r);
+    const ScoreRow* ownBest = standing.own && standing.own->score > 0 ? &*standing.own : nullptr;
     bool ownListed = false;
     for (int i = 0; i < kRows; ++i) {
-        const ScoreRow* entry = i < static_cast<int>(standing.top.size()) ? &standing.top[static_cast<size_t>(i)] : nullptr;
-        bool own = entry && standing.own && entry->id == standing.own->id;
+        const ScoreRow* entry = i < static_cast<int>(listed.size()) ? listed[static_cast<size_t>(i)] : nullptr;
+        bool own = entry && ownBest && entry->id == ownBest->id;
         ownListed = ownListed || own;
         fillRow(child<MovieClip>("row_" + std::to_string(i + 1)), entry, own, i % 2 == 1, now);
     }
-    bool ownBelow = standing.own && !ownListed;
-    fillRow(child<MovieClip>("own_row"), ownBelow ? &*standing.own : nullptr, true, false, now);
+    bool ownBelow = ownBest && !ownListed;
+    fillRow(child<MovieClip>("own_row"), ownBelow ? ownBest : nullptr, true, false, now);
     showChild(this, "more_dots", ownBelow);
-    showChild(this, "empty_txt", standing.top.empty());
+    showChild(this, "empty_txt", listed.empty());
 }
 
 void LeaderboardView::fillRow(MovieClip* row, const ScoreRow* entry, bool own, bool stripe, int64_t now) {
@@ -108,7 +115,7 @@ void LeaderboardView::fillRow(MovieClip* row, const ScoreRow* entry, bool own, b
     set("rank_txt", std::to_string(entry->rank));
     set("player_txt", shortened(entry->playerName, 18));
     set("score_txt", std::to_string(entry->score));
-    set("date_txt", scoreDate(entry->time, now, language_));
+    set("date_txt", scoreDate(entry->time, now, language_, scope_ == GCTimeScope::TODAY));
 }
 
 void LeaderboardView::tabPressed(MouseEvent& e) {

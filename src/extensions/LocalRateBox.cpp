@@ -28,14 +28,26 @@ int64_t valueOf(const Counts& c, const char* name) {
     auto it = c.find(name);
     return it == c.end() ? 0 : it->second;
 }
+
+// Stored counts and times may be anything: sums and spans stop at the ends of the range.
+int64_t plus(int64_t a, int64_t b) {
+    int64_t sum;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+int64_t span(int64_t from, int64_t to) {
+    int64_t d;
+    if (__builtin_sub_overflow(to, from, &d)) return from < 0 ? INT64_MAX : INT64_MIN;
+    return d;
+}
 } // namespace
 
 bool LocalRateBox::due(const Settings& s, const State& st, int64_t now) {
     if (st.rated || st.never) return false;
     if (st.launches < s.minLaunchesTilPrompt || st.events < s.minEventsTilPrompt) return false;
     // A clock set back must not hold the prompt back longer than the days asked for.
-    if (std::max<int64_t>(0, now - st.firstUse) < int64_t(s.minDaysTilPrompt) * kDay) return false;
-    return st.laterAt == 0 || now - st.laterAt >= int64_t(s.coolDownDays) * kDay;
+    if (std::max<int64_t>(0, span(st.firstUse, now)) < int64_t(s.minDaysTilPrompt) * kDay) return false;
+    return st.laterAt == 0 || span(st.laterAt, now) >= int64_t(s.coolDownDays) * kDay;
 }
 
 std::string LocalRateBox::storeAddress(const std::string& appId) {
@@ -107,7 +119,7 @@ void LocalRateBox::received(const std::optional<Counts>& stored, const Counts& a
 void LocalRateBox::apply(const Counts& add, const Counts& set) {
     auto field = [&](const char* name, int64_t& value) {
         if (auto it = set.find(name); it != set.end()) value = it->second;
-        if (auto it = add.find(name); it != add.end()) value += it->second;
+        if (auto it = add.find(name); it != add.end()) value = plus(value, it->second);
     };
     int64_t rated = state_.rated, never = state_.never;
     field(kLaunches, state_.launches);

@@ -20,6 +20,11 @@ ScoreDatabase::~ScoreDatabase() {
     rt_.removeFrameHook(hook_);
     windDown();
     thread_.join();
+    // The thread is gone: what its last write met is told here.
+    for (const auto& note : store_.takeNotes()) trace(note);
+    if (size_t left = store_.pending())
+        trace("Score store: " + std::to_string(left) + (left == 1 ? " score was" : " scores were") +
+              " not stored before the end: " + store_.error());
 }
 
 void ScoreDatabase::windDown() {
@@ -51,8 +56,10 @@ void ScoreDatabase::run() {
     while (true) {
         cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
         if (queue_.empty()) {
-            // Stopping, and nothing left to write: closed here, where the store is used.
+            // Stopping, and nothing left to write: closed here, where the store is used, after a
+            // last try at the reports kept while another program held the file.
             lock.unlock();
+            store_.flush();
             store_.close();
             return;
         }

@@ -35,8 +35,9 @@ public:
     void post(Work work);
     // Blocks until every posted piece of work has run (its reply may still be waiting).
     void waitIdle();
-    // Lets the thread finish the work posted so far and close the file while the caller does
-    // other things; nothing may be posted after it.
+    // Lets the thread finish the work posted so far (and the reports the store kept while it
+    // was locked) and close the file while the caller does other things; nothing may be posted
+    // after it.
     void windDown();
     const std::string& path() const { return path_; }
 

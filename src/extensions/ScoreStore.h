@@ -2,8 +2,11 @@
 // The local game service's database (SQLite, one file in the data folder): scores by
 // leaderboard and a few named counts of the rating prompt. Several running games may
 // share the file: WAL journal, one short transaction per change, a busy wait with a cap.
-// A damaged or unreadable file is moved aside and a fresh one made; a file of an older
-// version is brought up to date in place.
+// A damaged or unreadable file, or one whose tables the store cannot use, is moved aside and
+// a fresh one made; a file of an older version is brought up to date in place. A file that
+// can be read but not written is only read: the scores show, new ones are not stored.
+// A report that meets another program's lock is kept and written with the next change
+// (or by flush()).
 //
 // One ScoreStore is used by one thread.
 #include <cstdint>
@@ -55,6 +58,8 @@ public:
     // (empty after an operation that worked). Every operation below opens it first.
     bool open();
     bool isOpen() const { return db_ != nullptr; }
+    // Open, but only for reading: the file or its folder cannot be written.
+    bool readOnly() const { return db_ != nullptr && readOnly_; }
     const std::string& error() const { return error_; }
     // Things worth a log line that happened on the way (a file moved aside); taken once.
     std::vector<std::string> takeNotes();
@@ -62,8 +67,13 @@ public:
     void close();
 
     // Stores every report, also those that repeat a score: the game reports its last or best
-    // score again on every title.
+    // score again on every title. False when it is not stored yet: while another program holds
+    // the lock it is kept (pending()) and goes in with the next change, in the order reported.
     bool report(const ScoreEntry& entry);
+    // Reports kept while the file was locked.
+    size_t pending() const { return pending_.size(); }
+    // Writes the kept reports now; true when none is left.
+    bool flush();
     // The entries of a board reported since a moment: each score of a player once, at its first
     // report in the scope, so a title's resubmission is no entry of its own. A list that starts
     // after a repeated report shows the first repeat in it instead.
@@ -78,24 +88,38 @@ public:
                                                                const std::map<std::string, int64_t>& set);
 
 private:
-    enum class Outcome { Ok, Busy, Damaged, Failed };
-    bool openOnce();
+    // Unusable: a database, but not of the shape the store reads and writes. ReadOnly: it
+    // cannot be written here.
+    enum class Outcome { Ok, Busy, Damaged, Unusable, ReadOnly, Failed };
+    enum class Mode { Write, Read, Snapshot };
+    struct Shape;
+    Outcome openOnce();
     Outcome openFile();
-    Outcome setUp();
+    Outcome openAs(Mode mode, bool exists);
+    Outcome setUp(Mode mode);
+    Shape inspect();
     int upgrade();
-    bool moveAside(const std::string& why);
+    Outcome prepareAll(bool writing);
+    bool moveAside(Outcome why, const std::string& reason);
     Outcome classify(int rc) const;
-    bool fail(int rc, const std::string& what);
+    // The connection's message for `rc`: read before anything else touches the connection.
+    std::string message(int rc) const;
+    bool fail(int rc, const std::string& what, const std::string& why);
     // Runs `body` in an immediate transaction; a damaged file is replaced and `body` tried once more.
     template <class F>
-    bool write(const std::string& what, F&& body);
-    sqlite3_stmt* statement(int index, const std::string& sql);
+    Outcome write(const std::string& what, F&& body);
+    // Inserts the kept reports, oldest first (inside write()).
+    int insertPending();
+    void storedPending(size_t kept);
+    sqlite3_stmt* statement(int index);
     static int busyHandler(void* self, int attempts);
 
     std::string folder_, path_;
     int busyTimeoutMs_;
     sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
     std::vector<sqlite3_stmt*> statements_;
+    std::vector<ScoreEntry> pending_;
     std::string error_;
     std::vector<std::string> notes_;
 };

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <ctime>
@@ -238,7 +239,8 @@ TEST_F(ServicesEndToEnd, SignInScoresAndTheLeaderboard) {
     m.kidsmode = 0;
 
     // From the game-over screen: the leaderboard of the mode, best first, the player's best
-    // highlighted, the title's resubmission of the 7 not an entry of its own; closed by its button.
+    // highlighted, the title's resubmission of the 7 not an entry of its own, the first title's 0
+    // no entry at all; closed by its button.
     run("tap game_center.highscore_btn\nwait 0.1\n");
     LeaderboardView* view = board();
     ASSERT_NE(view, nullptr);
@@ -251,7 +253,7 @@ TEST_F(ServicesEndToEnd, SignInScoresAndTheLeaderboard) {
         ASSERT_NE(row, nullptr);
         if (row->visible()) scores.push_back(text(row, "score_txt"));
     }
-    EXPECT_EQ(scores, (std::vector<std::string>{"12", "7", "0"}));
+    EXPECT_EQ(scores, (std::vector<std::string>{"12", "7"}));
     EXPECT_TRUE(view->child<MovieClip>("row_1")->getChildByName("own")->visible());
     EXPECT_EQ(linesWith("view opened: leaderboardViewOpened"), 1);
     run("shot board.png\n");
@@ -575,9 +577,16 @@ TEST_F(ServicesEndToEnd, TheGameNeverStopsForItsScoreStore) {
         const char* name;
         std::function<void()> prepare;
         bool signedIn;
-        const char* line;
+        const char* line;  // the one log line; nullptr: none
     };
     std::unique_ptr<test::ForeignLock> lock;
+    auto sql = [&](const std::string& text) {
+        fs::create_directories(data);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data + "/vimo.db").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << text;
+        sqlite3_close(db);
+    };
     const Case cases[] = {
         {"garbage file",
          [&] {
@@ -613,6 +622,14 @@ TEST_F(ServicesEndToEnd, TheGameNeverStopsForItsScoreStore) {
              ASSERT_TRUE(lock->held());
          },
          true, "locked by another program"},
+        {"the current version without tables", [&] { sql("PRAGMA user_version = 2;"); }, true, nullptr},
+        {"a score table with a column the store cannot fill",
+         [&] {
+             sql("CREATE TABLE scores(id INTEGER PRIMARY KEY, board TEXT NOT NULL, player_id TEXT NOT NULL, "
+                 "player_name TEXT NOT NULL, score INTEGER NOT NULL, context INTEGER NOT NULL, "
+                 "reported_at INTEGER NOT NULL, repeats_at INTEGER, device TEXT NOT NULL); PRAGMA user_version = 2;");
+         },
+         true, "cannot be used (column scores.device is NOT NULL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -634,9 +651,14 @@ TEST_F(ServicesEndToEnd, TheGameNeverStopsForItsScoreStore) {
         }
         int lines = 0;
         for (const auto& l : log.lines())
-            lines += l.rfind("Score store", 0) == 0 && l.find(c.line) != std::string::npos;
-        EXPECT_EQ(lines, 1);
+            lines += l.rfind("Score store", 0) == 0 && (!c.line || l.find(c.line) != std::string::npos);
+        EXPECT_EQ(lines, c.line ? 1 : 0);
         lock.reset();
+        // Once the run is over, the game's 4 is stored wherever there was a store to sign in to.
+        runner.reset();
+        app.reset();
+        const auto rows = stored();
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), std::pair<std::string, int>{"vimo_highscore", 4}) > 0, c.signedIn);
     }
 }
 

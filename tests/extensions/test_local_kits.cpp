@@ -1,13 +1,20 @@
 // The desktop's game service and rating prompt on their own: answers on later frames, the
 // leaderboard's scopes and own row, a view that keeps presses to itself, the prompt's
-// conditions and counts that last from run to run.
+// conditions and counts that last from run to run, a store that can only be read or is
+// locked at the end of the run.
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FilePermissions.h"
 #include "ForeignLock.h"
 #include "extensions/Extensions.h"
 #include "extensions/LeaderboardView.h"
@@ -184,6 +191,9 @@ TEST_F(LocalKitsTest, ScopesTabsAndTheOwnRowBelowTheList) {
     rt.tick();
     EXPECT_EQ(text(first, "score_txt"), "99");
     EXPECT_EQ(text(first, "date_txt"), "04.06.2024");
+    // The longer lists name the day, today's entries too.
+    EXPECT_EQ(text(view->child<MovieClip>("row_2"), "score_txt"), "50");
+    EXPECT_EQ(text(view->child<MovieClip>("row_2"), "date_txt"), "05.06.2024");
     EXPECT_TRUE(first->getChildByName("own")->visible());
     EXPECT_FALSE(own->visible());
     EXPECT_FALSE(view->getChildByName("more_dots")->visible());
@@ -193,6 +203,7 @@ TEST_F(LocalKitsTest, ScopesTabsAndTheOwnRowBelowTheList) {
     rt.tick();
     EXPECT_EQ(text(first, "player_txt"), "Long Ago");
     EXPECT_EQ(text(first, "date_txt"), "02.01.2024");
+    EXPECT_EQ(text(view->child<MovieClip>("row_3"), "date_txt"), "05.06.2024");
     EXPECT_EQ(heard.size(), 1u);  // tabs open nothing new
 
     // A board nobody played: the empty text.
@@ -206,6 +217,56 @@ TEST_F(LocalKitsTest, ScopesTabsAndTheOwnRowBelowTheList) {
     EXPECT_FALSE(gc->view()->child<MovieClip>("row_1")->visible());
     EXPECT_EQ(heard, (std::vector<std::string>{"leaderboardViewOpened", "leaderboardViewClosed",
                                                "leaderboardViewOpened"}));
+}
+
+// The titles report 0 before the first game: stored, but never an entry of the list; a list
+// with nothing else says so in the player's language.
+TEST_F(LocalKitsTest, ZeroPointReportsAreNoEntries) {
+    const std::string me = desktopPlayer().id;
+    const int64_t at = localTime(2024, 6, 5, 9);
+    struct Case {
+        const char* name;
+        const char* board;
+        const char* language;
+        std::vector<std::pair<std::string, int64_t>> reports;  // player, score
+        std::vector<std::string> listed;                      // scores shown, top down
+        const char* empty;                                    // the empty text, or nullptr
+    };
+    const Case cases[] = {
+        {"a fresh install", "vimo_highscore", "tr", {{me, 0}, {me, 0}}, {}, "Henüz skor yok.\nBir tur oyna!"},
+        {"three games, one of them 0", "vimo_brain_highscore", "de", {{me, 0}, {me, 7}, {me, 0}, {me, 12}, {me, 12}},
+         {"12", "7"}, nullptr},
+        {"another player's points, mine 0", "vimo_kids_highscore", "sv", {{"other", 5}, {me, 0}}, {"5"}, nullptr},
+    };
+    {
+        ScoreStore store(data);
+        for (const Case& c : cases)
+            for (size_t i = 0; i < c.reports.size(); ++i)
+                ASSERT_TRUE(store.report({c.board, c.reports[i].first, c.reports[i].first == me ? "Me" : "Other",
+                                          c.reports[i].second, 10, at + int64_t(i)}));
+    }
+    auto gc = signedInService();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        language = c.language;
+        gc->showLeaderboardForCategory(c.board, GCTimeScope::TODAY);
+        rt.tick();
+        LeaderboardView* view = gc->view();
+        ASSERT_NE(view, nullptr);
+        std::vector<std::string> shown;
+        for (int i = 1; i <= LeaderboardView::kRows; ++i) {
+            auto* row = view->child<MovieClip>("row_" + std::to_string(i));
+            if (row->visible()) shown.push_back(text(row, "score_txt"));
+        }
+        EXPECT_EQ(shown, c.listed);
+        EXPECT_FALSE(view->child<MovieClip>("own_row")->visible());
+        EXPECT_FALSE(view->getChildByName("more_dots")->visible());
+        EXPECT_EQ(view->getChildByName("empty_txt")->visible(), c.empty != nullptr);
+        if (c.empty) {
+            EXPECT_EQ(text(view, "empty_txt"), c.empty);
+        }
+        view->close();
+    }
 }
 
 TEST_F(LocalKitsTest, TheViewKeepsPressesAndKeysToItself) {
@@ -265,6 +326,10 @@ TEST_F(LocalKitsTest, WhenThePromptIsDue) {
         {"later, within the day", {0, 4, t, t, false, false}, t + day - 1, false},
         {"later, a day on", {0, 4, t, t, false, false}, t + day, true},
         {"first use after now (a clock set back)", {0, 3, t + day, 0, false, false}, t, true},
+        {"first use at the start of time", {0, 3, INT64_MIN, 0, false, false}, t, true},
+        {"later at the start of time", {0, 4, t, INT64_MIN, false, false}, t, true},
+        {"later at the end of time", {0, 4, t, INT64_MAX, false, false}, t, false},
+        {"now at the start of time", {0, 4, INT64_MAX, INT64_MAX, false, false}, INT64_MIN, false},
     };
     for (const Case& c : cases) EXPECT_EQ(LocalRateBox::due(s, c.state, c.now), c.due) << c.what;
     s.minDaysTilPrompt = 2;
@@ -383,6 +448,151 @@ TEST_F(LocalKitsTest, WithoutAStoreThePromptCountsForTheRun) {
     int lines = 0;
     for (const auto& l : log.lines()) lines += l.rfind("Score store: cannot create the data folder", 0) == 0;
     EXPECT_EQ(lines, 1);
+}
+
+// A store that can only be read: the sign-in works, the leaderboard shows what the file
+// holds, and a report is refused with one clear line. Permissions bind also for root: the
+// store's thread starts with them.
+TEST_F(LocalKitsTest, AStoreThatCanOnlyBeReadStillSignsInAndShowsItsScores) {
+    { ASSERT_TRUE(ScoreStore(data).report({"vimo_highscore", "other", "Other", 9, 10, now - 60})); }
+    ASSERT_EQ(::chmod((data + "/" + ScoreStore::kFileName).c_str(), 0444), 0);
+    test::FilePermissionsBind bind;
+    ASSERT_TRUE(bind.binding());
+    auto gc = signedInService();
+    listen(*gc, {GameCenterEvent::SCORE_REPORT_SUCCEEDED, GameCenterErrorEvent::SCORE_REPORT_FAILED});
+    gc->showLeaderboardForCategory("vimo_highscore", GCTimeScope::TODAY);
+    rt.tick();
+    ASSERT_NE(gc->view(), nullptr);
+    EXPECT_EQ(text(gc->view()->child<MovieClip>("row_1"), "score_txt"), "9");
+
+    for (int i = 0; i < 2; ++i) gc->reportScoreForCategory(4, "vimo_highscore", 10);
+    Extensions::current().database().waitIdle();
+    rt.tick();
+    const std::string refused = "the score store " + data + "/vimo.db can only be read: the score is not stored";
+    EXPECT_EQ(heard, std::vector<std::string>(2, "scoreReportFailed:" + refused));
+    int readOnlyLines = 0, refusedLines = 0;
+    for (const auto& l : log.lines()) {
+        readOnlyLines += l.find("can only be read (the file cannot be written") != std::string::npos;
+        refusedLines += l == "Score store: " + refused;
+    }
+    EXPECT_EQ(readOnlyLines, 1);
+    EXPECT_EQ(refusedLines, 1);
+    EXPECT_EQ(ScoreStore(data).count("vimo_highscore"), 1);
+}
+
+// Reports kept while another program held the file are written when the run ends, or named
+// in the log when the lock outlasts the run.
+TEST_F(LocalKitsTest, ReportsKeptForALockAreStoredAtTheEndOrNamed) {
+    for (bool releasedBeforeTheEnd : {true, false}) {
+        SCOPED_TRACE(releasedBeforeTheEnd ? "released before the end" : "held past the end");
+        std::string folder = docs + (releasedBeforeTheEnd ? "/released" : "/held");
+        { ASSERT_TRUE(ScoreStore(folder).open()); }
+        log.clear();
+        {
+            test::ForeignLock lock(folder + "/" + ScoreStore::kFileName);
+            ASSERT_TRUE(lock.held());
+            {
+                ScoreDatabase db(rt, folder, 30, false);
+                for (int i = 1; i <= 2; ++i)
+                    db.post([i](ScoreStore& s) {
+                        s.report({"vimo_highscore", "p", "Player", i, 0, 1000 + i});
+                        return ScoreDatabase::Reply();
+                    });
+                db.waitIdle();
+                if (releasedBeforeTheEnd) lock.release();
+            }
+        }
+        EXPECT_EQ(ScoreStore(folder).count("vimo_highscore"), releasedBeforeTheEnd ? 2 : 0);
+        EXPECT_EQ(log.contains("2 scores were not stored before the end: the score store " + folder +
+                               "/vimo.db is locked by another program"),
+                  !releasedBeforeTheEnd);
+        EXPECT_EQ(log.contains("stored 2 scores kept while another program held it"), releasedBeforeTheEnd);
+    }
+}
+
+// Counts and times in the store at the ends of the 64-bit range (someone's editing, or a
+// clock gone wild): the prompt decides without overflowing and the counts stay whole numbers.
+TEST_F(LocalKitsTest, StoredCountsAtTheEndsOfTheRange) {
+    const int64_t day = 24 * 3600;
+    struct Case {
+        const char* name;
+        std::map<std::string, int64_t> stored;
+        const char* sql;  // run on the file after
+        bool asks;
+        std::map<std::string, int64_t> after;  // some of the counts afterwards
+    };
+    const Case cases[] = {
+        {"first use at the start of time", {{"rate.first_use", INT64_MIN}}, nullptr, true,
+         {{"rate.first_use", INT64_MIN}}},
+        {"later at the start of time", {{"rate.later_at", INT64_MIN}}, nullptr, true, {}},
+        {"later at the end of time", {{"rate.later_at", INT64_MAX}}, nullptr, false, {}},
+        {"launches at the end", {{"rate.launches", INT64_MAX}}, nullptr, true, {{"rate.launches", INT64_MAX}}},
+        {"events at the end", {{"rate.events", INT64_MAX}}, nullptr, true, {{"rate.events", INT64_MAX}}},
+        {"events stored as a number past the range", {}, "UPDATE counts SET value = 1e300 WHERE name = 'rate.events'",
+         true, {{"rate.events", INT64_MAX}}},
+        {"events stored as text", {}, "UPDATE counts SET value = 'many' WHERE name = 'rate.events'", false,
+         {{"rate.events", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = data + "/" + std::to_string(&c - cases);
+        std::map<std::string, int64_t> stored = {{"rate.events", 5}, {"rate.launches", 1}, {"rate.first_use", now - day}};
+        for (const auto& [name, value] : c.stored) stored[name] = value;
+        { ASSERT_TRUE(ScoreStore(folder).updateCounts({}, stored)); }
+        if (c.sql) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((folder + "/vimo.db").c_str(), &db), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        {
+            Runtime run;
+            Extensions::current().dataFolder = folder;
+            Extensions::current().wallClock = [this] { return now; };
+            auto box = std::make_shared<LocalRateBox>();
+            RateBox::install(box);
+            RateBox::create(promptSettings());
+            box->onLaunch();
+            box->incrementEventCount();
+            Extensions::current().database().waitIdle();
+            run.tick();
+            EXPECT_EQ(box->prompt() != nullptr, c.asks);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((folder + "/vimo.db").c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name, typeof(value), value FROM counts", -1, &s, nullptr), SQLITE_OK);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), "integer") << name;
+            if (auto it = c.after.find(name); it != c.after.end()) {
+                EXPECT_EQ(sqlite3_column_int64(s, 2), it->second) << name;
+            }
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+
+    // Counted for the run alone when the store is locked: a launch at the end stays there.
+    {
+        const std::string folder = data + "/locked";
+        { ASSERT_TRUE(ScoreStore(folder).updateCounts({}, {{"rate.launches", INT64_MAX}})); }
+        Runtime run;
+        Extensions::current().dataFolder = folder;
+        Extensions::current().busyTimeoutMs = 30;
+        auto box = std::make_shared<LocalRateBox>();
+        RateBox::install(box);
+        RateBox::create(promptSettings());
+        Extensions::current().database().waitIdle();
+        run.tick();
+        ASSERT_EQ(box->state().launches, INT64_MAX);
+        test::ForeignLock lock(folder + "/vimo.db");
+        ASSERT_TRUE(lock.held());
+        box->onLaunch();
+        Extensions::current().database().waitIdle();
+        run.tick();
+        EXPECT_EQ(box->state().launches, INT64_MAX);
+    }
 }
 
 TEST_F(LocalKitsTest, ANewRunStartsWithoutKits) {

@@ -1,5 +1,6 @@
 // The score store on real files: standings, resubmissions, counts, a file of the first version,
-// damaged and unusable files, another program's lock and two processes writing at once.
+// damaged, unusable and misshapen files, files that can only be read, another program's lock
+// and two processes writing at once.
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "FilePermissions.h"
 #include "ForeignLock.h"
 #include "extensions/ScoreStore.h"
 #include "services/TempFolder.h"
@@ -167,6 +170,31 @@ PRAGMA user_version = 1;
     sqlite3_close(db);
 }
 
+// Runs SQL on a database file as another program would.
+void runSql(const std::string& file, const std::string& sql) {
+    fs::create_directories(fs::path(file).parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// The scores of a file in the order stored.
+std::vector<int64_t> scoresIn(const std::string& file) {
+    std::vector<int64_t> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT score FROM scores ORDER BY id", -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW) out.push_back(sqlite3_column_int64(s, 0));
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
 TEST_F(ScoreStoreTest, AFirstVersionFileIsBroughtUpToDateInPlace) {
     using L = std::vector<std::pair<std::string, int64_t>>;
     for (bool repeatsColumn : {false, true}) {
@@ -270,6 +298,144 @@ TEST_F(ScoreStoreTest, DamagedFilesAreMovedAsideAndAFreshStoreMade) {
     }
 }
 
+// Files that are databases, but not of the store's making: what the store can complete it
+// completes in place, keeping the rows; a file it cannot use is moved aside with the reason
+// and a fresh one made. Either way the next report is stored.
+TEST_F(ScoreStoreTest, AFileOfAnotherShapeIsCompletedOrMovedAside) {
+    const std::string scores =
+        "CREATE TABLE scores(id INTEGER PRIMARY KEY, board TEXT NOT NULL, player_id TEXT NOT NULL, "
+        "player_name TEXT NOT NULL, score INTEGER NOT NULL, context INTEGER NOT NULL, reported_at INTEGER NOT NULL";
+    const std::string counts = "CREATE TABLE counts(name TEXT PRIMARY KEY, value INTEGER NOT NULL);";
+    const std::string oneRow =
+        "INSERT INTO scores(board, player_id, player_name, score, context, reported_at) "
+        "VALUES('vimo_highscore', 'A', 'Anna', 7, 10, 5);";
+    struct Case {
+        const char* name;
+        std::string sql;
+        const char* movedBecause;  // nullptr: kept in place
+        std::vector<int64_t> stored;  // the board's scores afterwards, in the order stored
+    };
+    const Case cases[] = {
+        {"the current version, no tables", "PRAGMA user_version = 2;", nullptr, {4}},
+        {"the current version, no counts", scores + "); " + oneRow + "PRAGMA user_version = 2;", nullptr, {7, 4}},
+        {"an old file whose scores lack reported_at",
+         "CREATE TABLE scores(id INTEGER PRIMARY KEY, board TEXT NOT NULL, player_id TEXT NOT NULL, "
+         "player_name TEXT NOT NULL, score INTEGER NOT NULL, context INTEGER NOT NULL); " + counts +
+             "INSERT INTO scores(board, player_id, player_name, score, context) VALUES('vimo_highscore', 'A', 'Anna', 7, 10);",
+         nullptr, {7, 4}},
+        {"an extra column that must be given", scores + ", extra TEXT NOT NULL); " + counts + "PRAGMA user_version = 2;",
+         "column scores.extra is NOT NULL without a default", {4}},
+        {"scores as a view", "CREATE VIEW scores AS SELECT 1 AS id; " + counts + "PRAGMA user_version = 2;",
+         "scores is a view, not a table", {4}},
+        {"scores as text", "CREATE TABLE scores(id INTEGER PRIMARY KEY, board TEXT NOT NULL, player_id TEXT NOT NULL, "
+                           "player_name TEXT NOT NULL, score TEXT NOT NULL, context INTEGER NOT NULL, reported_at INTEGER "
+                           "NOT NULL); " + counts + "PRAGMA user_version = 2;",
+         "column scores.score is declared 'TEXT', not INTEGER", {4}},
+        {"ids that are no row ids", "CREATE TABLE scores(id INT PRIMARY KEY, board TEXT NOT NULL, player_id TEXT NOT NULL, "
+                                    "player_name TEXT NOT NULL, score INTEGER NOT NULL, context INTEGER NOT NULL, "
+                                    "reported_at INTEGER NOT NULL); " + counts + "PRAGMA user_version = 2;",
+         "scores.id is not its INTEGER PRIMARY KEY row id", {4}},
+        {"counts without a key", scores + "); CREATE TABLE counts(name TEXT, value INTEGER); PRAGMA user_version = 2;",
+         "ON CONFLICT clause does not match", {4}},
+        {"no player names", "CREATE TABLE scores(id INTEGER PRIMARY KEY, board TEXT, player_id TEXT, score INTEGER, "
+                            "context INTEGER, reported_at INTEGER); " + counts,
+         "no such column: scores.player_name", {4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder());
+        runSql(file(), c.sql);
+        ScoreStore store(folder());
+        ASSERT_TRUE(store.open()) << store.error();
+        ASSERT_TRUE(store.report(entry("vimo_highscore", "A", 4, 10))) << store.error();
+        ASSERT_TRUE(store.updateCounts({{"rate.launches", 1}}, {})) << store.error();
+        auto s = store.standing("vimo_highscore", "A", INT64_MIN, 10);
+        ASSERT_TRUE(s) << store.error();
+        EXPECT_EQ(s->top.size(), c.stored.size());
+        EXPECT_EQ(scoresIn(file()), c.stored);
+
+        std::vector<std::string> notes = store.takeNotes();
+        auto copies = damagedCopies();
+        if (c.movedBecause) {
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_NE(notes[0].find("cannot be used ("), std::string::npos) << notes[0];
+            EXPECT_NE(notes[0].find(c.movedBecause), std::string::npos) << notes[0];
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_NE(notes[0].find(copies[0]), std::string::npos) << notes[0];
+        } else {
+            EXPECT_TRUE(notes.empty()) << notes[0];
+            EXPECT_TRUE(copies.empty());
+        }
+        store.close();
+        ScoreStore again(folder());  // the file it left is one it takes as it is
+        ASSERT_TRUE(again.open()) << again.error();
+        EXPECT_TRUE(again.takeNotes().empty());
+    }
+}
+
+// A failing write says what SQLite said, not what the connection says after the rollback.
+TEST_F(ScoreStoreTest, AFailedWriteNamesItsCause) {
+    { ASSERT_TRUE(ScoreStore(folder()).report(entry("vimo_highscore", "A", 3, 10))); }
+    runSql(file(), "CREATE TRIGGER refuse BEFORE INSERT ON scores BEGIN SELECT RAISE(ABORT, 'no more scores'); END;");
+    ScoreStore store(folder());
+    EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 4, 11)));
+    EXPECT_EQ(store.error(), "cannot store the score in " + file() + ": no more scores");
+    EXPECT_EQ(store.pending(), 0u);  // not for want of time: not kept
+    EXPECT_TRUE(damagedCopies().empty());
+    EXPECT_EQ(scoresIn(file()), std::vector<int64_t>{3});
+}
+
+// A file that can be read but not written (nor, in some cases, its folder) is read as it is:
+// its scores are listed, reports are refused with a clear reason, nothing is moved or changed.
+TEST_F(ScoreStoreTest, AReadableFileThatCannotBeWrittenIsOnlyRead) {
+    struct Case {
+        const char* name;
+        std::function<bool()> protect;  // false when the case cannot be set up for this user
+    };
+    const Case cases[] = {
+        {"a file of mode 0444", [&] { return ::chmod(file().c_str(), 0444) == 0; }},
+        {"another user's file of mode 0644",
+         [&] { return ::chown(file().c_str(), 65534, 65534) == 0 && ::chmod(file().c_str(), 0644) == 0; }},
+        {"a folder of mode 0555", [&] { return ::chmod(folder().c_str(), 0555) == 0; }},
+        {"both", [&] { return ::chmod(file().c_str(), 0444) == 0 && ::chmod(folder().c_str(), 0555) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(folder().c_str(), 0755);
+        fs::remove_all(folder());
+        {
+            ScoreStore writer(folder());
+            ASSERT_TRUE(writer.report(entry("vimo_highscore", "A", 5, 10)));
+            ASSERT_TRUE(writer.report(entry("vimo_highscore", "B", 8, 11)));
+        }
+        if (!c.protect()) {
+            std::cout << "skipped: " << c.name << " cannot be set up for this user\n";
+            continue;
+        }
+        {
+            test::FilePermissionsBind bind;
+            ASSERT_TRUE(bind.binding());
+            ScoreStore store(folder());
+            ASSERT_TRUE(store.open()) << store.error();
+            EXPECT_TRUE(store.readOnly());
+            std::vector<std::string> notes = store.takeNotes();
+            ASSERT_EQ(notes.size(), 1u);
+            EXPECT_NE(notes[0].find("can only be read"), std::string::npos) << notes[0];
+            auto s = store.standing("vimo_highscore", "A", INT64_MIN, 10);
+            ASSERT_TRUE(s) << store.error();
+            EXPECT_EQ(listed(*s), (std::vector<std::pair<std::string, int64_t>>{{"B", 8}, {"A", 5}}));
+            EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 9, 12)));
+            EXPECT_EQ(store.error(), "the score store " + file() + " can only be read: the score is not stored");
+            EXPECT_EQ(store.pending(), 0u);
+            EXPECT_FALSE(store.updateCounts({{"rate.launches", 1}}, {}));
+            EXPECT_TRUE(store.takeNotes().empty());
+        }
+        ::chmod(folder().c_str(), 0755);
+        EXPECT_TRUE(damagedCopies().empty());
+        EXPECT_EQ(scoresIn(file()), (std::vector<int64_t>{5, 8}));
+    }
+}
+
 // Runs `body` in a child process as an unprivileged user, so that file modes bind even when
 // the tests run as root; answers its exit code. `owned` are handed to that user first.
 int unprivileged(const std::vector<std::string>& owned, const std::function<int()>& body) {
@@ -335,7 +501,48 @@ TEST_F(ScoreStoreTest, AnotherProgramsLockFailsTheReportWithoutHarm) {
     EXPECT_TRUE(damagedCopies().empty());
     lock.release();
     EXPECT_TRUE(store.report(entry("vimo_highscore", "A", 5, 12))) << store.error();
-    EXPECT_EQ(store.count("vimo_highscore"), 2);
+    EXPECT_EQ(store.count("vimo_highscore"), 3);  // the one that met the lock was kept
+}
+
+// Reports that meet another program's lock are kept, in order, and go in with whatever the
+// store writes next once the lock is gone, or when the run ends.
+TEST_F(ScoreStoreTest, ReportsThatMeetALockAreKeptAndStoredLater) {
+    struct Case {
+        const char* name;
+        std::function<bool(ScoreStore&)> next;
+        std::vector<int64_t> stored;
+    };
+    const Case cases[] = {
+        {"the next report", [&](ScoreStore& s) { return s.report(entry("vimo_highscore", "A", 6, 13)); }, {3, 4, 5, 6}},
+        {"the prompt's counts", [](ScoreStore& s) { return s.updateCounts({{"rate.events", 1}}, {}).has_value(); },
+         {3, 4, 5}},
+        {"the end of the run", [](ScoreStore& s) { return s.flush(); }, {3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder());
+        { ASSERT_TRUE(ScoreStore(folder()).report(entry("vimo_highscore", "A", 3, 10))); }
+        ScoreStore store(folder(), 50);
+        ASSERT_TRUE(store.open());
+        {
+            test::ForeignLock lock(file());
+            ASSERT_TRUE(lock.held());
+            EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 4, 11)));
+            EXPECT_FALSE(store.report(entry("vimo_highscore", "A", 5, 12)));
+            EXPECT_EQ(store.error(), "the score store " + file() +
+                                         " is locked by another program; scores reported meanwhile are kept and "
+                                         "stored once it is free");
+            EXPECT_EQ(store.pending(), 2u);
+            EXPECT_FALSE(store.flush());  // still locked: still kept
+            EXPECT_EQ(store.pending(), 2u);
+        }
+        ASSERT_TRUE(c.next(store)) << store.error();
+        EXPECT_EQ(store.pending(), 0u);
+        EXPECT_EQ(scoresIn(file()), c.stored);
+        std::vector<std::string> notes = store.takeNotes();
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find("stored 2 scores kept while another program held it"), std::string::npos) << notes[0];
+    }
 }
 
 TEST_F(ScoreStoreTest, TwoProcessesReportingAtOnceLoseNothing) {
