@@ -4,11 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "extensions/GameCenter.h"
-#include "extensions/GoViral.h"
-#include "extensions/LocalGameCenter.h"
-#include "extensions/LocalRateBox.h"
-#include "extensions/RateBox.h"
 #include "extensions/ScoreDatabase.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -71,15 +66,6 @@ std::string Extensions::runFolder() {
     }
     runFolder_ = pattern;
     return runFolder_;
-}
-
-void installDesktopExtensions() {
-    Extensions& ext = Extensions::current();
-    ext.gameCenter = std::make_shared<LocalGameCenter>();
-    ext.gameCenterCreated = false;
-    ext.rateBox = std::make_shared<LocalRateBox>();
-    ext.goViral = std::make_shared<GoViral>();
-    ext.goViralCreated = false;
 }
 
 std::string defaultDataFolder() {
