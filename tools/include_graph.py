@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the include graph of src/ between units and the knots in it.
 
-Usage: include_graph.py [SRC] [--edges] [--folders] [--upward[=RANKS]]
+Usage: include_graph.py [SRC] [--edges] [--folders | --entries] [--upward] [--ranks=FILE]
 
 A unit is a source file with its header (platform/Clock.cpp and platform/Clock.h are the
 unit platform/Clock); a header without a source file is a unit of its own. Unit A has an
@@ -9,10 +9,12 @@ edge to unit B when a file of A includes a header of B. A knot is a strongly con
 component of more than one unit: units that reach each other through includes, so none
 of them can be understood, tested or changed without the others.
 
---edges lists every edge; --folders prints the graph between folders instead (platform's
-top level is the folder `platform`, its subfolders `platform/render` and so on).
---upward also lists the unit edges that go up the rank order of cmake/layers.txt (or of
-the rank file given), which the build refuses (cmake/CheckLayers.cmake).
+--edges lists every edge; --folders prints the graph between folders instead (the files
+right in platform/ are the folder `platform`, those in platform/render/ `platform/render`),
+--entries the graph between the entries of the rank file (a folder, or a unit ranked on
+its own).
+--upward also lists the unit edges that go up the rank order, which the build refuses
+(cmake/CheckLayers.cmake). The rank file is cmake/layers.txt unless --ranks names another.
 Exit status 0, 2 for bad usage.
 """
 
@@ -21,7 +23,7 @@ import re
 import sys
 from collections import defaultdict
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 SUFFIXES = (".h", ".hpp", ".cpp")
 
 
@@ -123,27 +125,32 @@ def read_ranks(path):
     return ranks
 
 
-def rank_of(unit, ranks):
-    """The rank of the longest entry holding the unit, or None."""
+def entry_of(unit, ranks):
+    """The longest entry of the rank file holding the unit, or None."""
     best = None
-    for entry, rank in ranks.items():
+    for entry in ranks:
         if (unit + "/").startswith(entry + "/") and (best is None or len(entry) > len(best)):
             best = entry
-    return ranks[best] if best is not None else None
+    return best
+
+
+def rank_of(unit, ranks):
+    """The rank of the longest entry holding the unit, or None."""
+    entry = entry_of(unit, ranks)
+    return ranks[entry] if entry is not None else None
 
 
 def folder_of(unit):
-    parts = unit.split("/")
-    return "/".join(parts[:2]) if parts[0] == "platform" and len(parts) > 2 else parts[0]
+    return os.path.dirname(unit) or unit
 
 
 def main(argv):
     args = [a for a in argv if not a.startswith("--")]
     flags = {a.split("=", 1)[0] for a in argv if a.startswith("--")}
-    rank_file = next((a.split("=", 1)[1] for a in argv if a.startswith("--upward=")),
+    rank_file = next((a.split("=", 1)[1] for a in argv if a.startswith("--ranks=")),
                      os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "cmake", "layers.txt"))
-    unknown = flags - {"--edges", "--folders", "--upward"}
-    if unknown or len(args) > 1:
+    unknown = flags - {"--edges", "--folders", "--entries", "--upward", "--ranks"}
+    if unknown or len(args) > 1 or {"--folders", "--entries"} <= flags:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     src = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src")
@@ -154,21 +161,25 @@ def main(argv):
     units = units_of(src)
     edges = edges_of(src, units)
     upward = []
+    ranks = read_ranks(rank_file) if flags & {"--upward", "--entries"} else {}
     if "--upward" in flags:
-        ranks = read_ranks(rank_file)
         upward = [(a, b) for a in sorted(edges) for b in sorted(edges[a])
                   if rank_of(b, ranks) is not None and (rank_of(a, ranks) is None or rank_of(b, ranks) > rank_of(a, ranks))]
     nodes = set(units)
     kind = "units"
+    group = None
     if "--folders" in flags:
-        kind = "folders"
-        folder_edges = defaultdict(set)
+        kind, group = "folders", folder_of
+    elif "--entries" in flags:
+        kind, group = "entries", lambda u: entry_of(u, ranks) or folder_of(u)
+    if group:
+        group_edges = defaultdict(set)
         for a, targets in edges.items():
             for b in targets:
-                if folder_of(a) != folder_of(b):
-                    folder_edges[folder_of(a)].add(folder_of(b))
-        nodes = {folder_of(u) for u in units}
-        edges = folder_edges
+                if group(a) != group(b):
+                    group_edges[group(a)].add(group(b))
+        nodes = {group(u) for u in units}
+        edges = group_edges
 
     edge_count = sum(len(t) for t in edges.values())
     print(f"{len(nodes)} {kind}, {edge_count} edges")

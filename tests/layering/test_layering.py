@@ -125,10 +125,14 @@ class LayeringCheck(unittest.TestCase):
 class IncludeGraph(unittest.TestCase):
     def graph(self, files, *flags):
         with tempfile.TemporaryDirectory() as tmp:
-            write_tree(tmp, files)
+            src = os.path.join(tmp, "src")
+            write_tree(src, files)
+            ranks = os.path.join(tmp, "layers.txt")
+            with open(ranks, "w", encoding="utf-8") as f:
+                f.write(RANKS)
             out = io.StringIO()
             with contextlib.redirect_stdout(out):
-                self.assertEqual(include_graph.main([tmp, *flags]), 0)
+                self.assertEqual(include_graph.main([src, *flags, f"--ranks={ranks}"]), 0)
             return out.getvalue()
 
     def test_knots_are_the_units_that_reach_each_other(self):
@@ -158,6 +162,20 @@ class IncludeGraph(unittest.TestCase):
                           "platform/render/R.h": "", "game/G.cpp": '#include "platform/A.h"\n'}, "--folders")
         self.assertIn("3 folders, 3 edges", out)
         self.assertIn("knot of 2 folders: platform platform/render", out)
+
+    def test_entries_rank_a_unit_apart_and_upward_edges_are_listed(self):
+        # base/draw/Loader is an entry of its own below base/library: no knot between the
+        # entries, though the folders base/library and base/draw reach each other.
+        files = {"base/library/Art.cpp": '#include "base/draw/Loader.h"\n', "base/draw/Loader.h": "",
+                 "base/draw/Painter.cpp": '#include "base/library/Art.h"\n', "base/library/Art.h": ""}
+        self.assertIn("knot of 2 folders: base/draw base/library", self.graph(files, "--folders"))
+        entries = self.graph(files, "--entries", "--upward")
+        self.assertIn("3 entries, 2 edges", entries)
+        self.assertIn("no knots", entries)
+        self.assertIn("0 unit edges go up the rank order", entries)
+        files.update({"base/Log.cpp": '#include <base/draw/Painter.h>\n', "base/draw/Painter.h": ""})
+        upward = self.graph(files, "--upward")
+        self.assertIn("1 unit edges go up the rank order\n  base/Log -> base/draw/Painter", upward)
 
 
 if __name__ == "__main__":
