@@ -14,8 +14,9 @@
 //
 // Everything that belongs to one run (clock, libraries, registry, configuration,
 // capabilities, backends, opener, overrides, log captures) lives in the runtime's
-// RunContext (platform/RunContext.h); constructing a runtime starts clean. The platform's
-// parts reach it through the accessors in platform/CurrentRun.cpp, never through this file.
+// RunContext (platform/RunContext.h); constructing a runtime starts clean. The parts it
+// holds never include this file: they reach their run through the accessors answered in
+// platform/CurrentRun.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
