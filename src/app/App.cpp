@@ -7,6 +7,7 @@
 #include <iostream>
 #include <vector>
 
+#include "extensions/DesktopExtensions.h"
 #include "extensions/Extensions.h"
 #include "extensions/ScoreDatabase.h"
 #include "platform/AsString.h"

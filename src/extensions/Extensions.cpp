@@ -10,11 +10,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "extensions/GameCenter.h"
-#include "extensions/GoViral.h"
-#include "extensions/LocalGameCenter.h"
-#include "extensions/LocalRateBox.h"
-#include "extensions/RateBox.h"
 #include "extensions/ScoreDatabase.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -120,16 +115,6 @@ void Extensions::cleanShareCache() {
     int removed = 0;
     for (const fs::path& p : old) removed += ::unlink(p.c_str()) == 0;
     if (removed) trace("Share pictures: removed " + std::to_string(removed) + " older than a day from " + cacheFolder);
-}
-
-void installDesktopExtensions() {
-    Extensions& ext = Extensions::current();
-    ext.gameCenter = std::make_shared<LocalGameCenter>();
-    ext.gameCenterCreated = false;
-    ext.rateBox = std::make_shared<LocalRateBox>();
-    ext.goViral = std::make_shared<GoViral>();
-    ext.goViralCreated = false;
-    ext.cleanShareCache();
 }
 
 std::string defaultDataFolder() {

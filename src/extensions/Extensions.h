@@ -1,6 +1,7 @@
 #pragma once
-// The extensions of one run: the kits this platform offers (the desktop's own, or stand-ins
-// a test puts in; none until installed) and what the desktop kits work with. The runtime
+// The extensions of one run: the kits this platform offers (the desktop's own, see
+// DesktopExtensions.h, or stand-ins a test puts in; none until installed) and what the
+// desktop kits work with. The runtime
 // owns it, so every run, and every test, starts without kits and with fresh settings.
 #include <cstdint>
 #include <functional>
@@ -63,10 +64,6 @@ public:
 private:
     std::unique_ptr<ScoreDatabase> database_;
 };
-
-// Puts the desktop's kits in place: the local game service, sharing and the rating prompt;
-// clears share pictures of earlier runs that are older than a day out of the cache folder.
-void installDesktopExtensions();
 
 // VIMO_DATA_DIR, else $XDG_DATA_HOME/vimo (default ~/.local/share/vimo).
 std::string defaultDataFolder();

@@ -1,8 +1,6 @@
 #include "platform/ClassRegistry.h"
 
 #include "platform/Log.h"
-#include "platform/RunContext.h"
-#include "platform/Runtime.h"
 
 namespace vimo {
 
@@ -18,8 +16,6 @@ DisplayObjectPtr ClassRef::create(DisplayObject& app) const {
     if (makeApp_) return makeApp_(app);
     return create();
 }
-
-ClassRegistry& ClassRegistry::global() { return Runtime::current().context().classes; }
 
 void ClassRegistry::add(const std::string& name, ClassRef::Factory f) {
     ClassRef& c = classes_[name];

@@ -31,7 +31,7 @@ private:
 
 class ClassRegistry {
 public:
-    // The current run's classes.
+    // The current run's classes (kept in its RunContext, answered by CurrentRun.cpp).
     static ClassRegistry& global();
     void add(const std::string& name, ClassRef::Factory f);
     void addAppClass(const std::string& name, ClassRef::AppFactory f);

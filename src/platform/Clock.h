@@ -20,7 +20,7 @@ private:
     bool paused_ = false;
 };
 
-// The current runtime's clock.
+// The current runtime's clock (kept in its RunContext, answered by CurrentRun.cpp).
 Clock& clock();
 
 // Milliseconds since start, on the virtual clock.

@@ -5,20 +5,8 @@
 
 #include "platform/AsString.h"
 #include "platform/Log.h"
-#include "platform/RunContext.h"
-#include "platform/Runtime.h"
-#include "platform/net/Assets.h"
 
 namespace vimo {
-
-Config& Config::global() {
-    auto& config = Runtime::current().context().config;
-    if (!config) {
-        config = std::make_unique<Config>();
-        config->load(assetsDirectory() + "/config/vimo.conf");
-    }
-    return *config;
-}
 
 bool Config::load(const std::string& path) {
     std::ifstream in(path);

@@ -8,7 +8,8 @@ namespace vimo {
 
 class Config {
 public:
-    // The current run's configuration, read from the assets folder on first use.
+    // The current run's configuration, read from the assets folder on first use (kept in
+    // its RunContext, answered by CurrentRun.cpp).
     static Config& global();
     // Reads the file; a missing or unreadable file is logged and leaves the values empty.
     bool load(const std::string& path);

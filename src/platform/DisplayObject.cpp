@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "platform/DisplayObjectContainer.h"
-#include "platform/RunContext.h"
-#include "platform/Runtime.h"
+#include "platform/RunServices.h"
 #include "platform/Stage.h"
 
 namespace vimo {
@@ -13,22 +12,12 @@ namespace {
 int g_timelineWrites = 0;  // nesting depth of TimelineWriteScope, balanced within a call
 } // namespace
 
-uint64_t displayVersion() { return Runtime::current().context().displayVersion; }
-
-void markDisplayDirty() {
-    // Objects may die after their runtime: with none left there is nothing to redraw.
-    if (Runtime* rt = Runtime::active()) {
-        ++rt->context().displayVersion;
-        rt->context().damage.everything = true;
-    }
-}
-
 TimelineWriteScope::TimelineWriteScope() { ++g_timelineWrites; }
 TimelineWriteScope::~TimelineWriteScope() { --g_timelineWrites; }
 
 DisplayObject::DisplayObject() {
     // "instance" names can never equal a button's instance name.
-    name_ = "instance" + std::to_string(++Runtime::current().context().instanceCount);
+    name_ = "instance" + std::to_string(nextInstanceNumber());
     // The application's root sees the stage from its own constructor on.
     if (Stage* s = Stage::takePendingRoot()) parent_ = s;
 }
@@ -37,26 +26,26 @@ DisplayObject::DisplayObject() {
 DisplayObject::~DisplayObject() = default;
 
 namespace {
-// The run whose stage `o` is drawn on (nothing hidden on the way up), or null.
-Runtime* drawnStageRun(const DisplayObject* o) {
-    Runtime* rt = Runtime::active();
-    if (!rt) return nullptr;
+// The run whose stage `o` is drawn on (nothing hidden on the way up), or an empty one.
+DisplayRun drawnStageRun(const DisplayObject* o) {
+    DisplayRun run = activeDisplayRun();
+    if (!run.stage) return {};
     const DisplayObject* top = o;
     for (const DisplayObject* p = o->parent(); p; p = p->parent()) {
-        if (!p->drawsItself()) return nullptr;
+        if (!p->drawsItself()) return {};
         top = p;
     }
-    return top == rt->stagePtr().get() ? rt : nullptr;
+    return top == run.stage ? run : DisplayRun{};
 }
 } // namespace
 
 bool DisplayObject::reportChange(uint8_t flag, bool wasDrawn) {
     if (!wasDrawn && !drawsItself()) return false;
-    Runtime* rt = drawnStageRun(this);
-    if (!rt) return false;
+    DisplayRun run = drawnStageRun(this);
+    if (!run.stage) return false;
     drawn_.flags |= flag;
     for (DisplayObject* p = parent_; p; p = p->parent_) p->drawn_.flags |= DrawnRecord::ChildMarked;
-    ++rt->context().displayVersion;
+    ++*run.version;
     return true;
 }
 
@@ -68,16 +57,16 @@ void DisplayObject::reportLeaving() {
     drawn_.own = {};
     drawn_.motion.reset();
     if (box.isEmpty()) return;
-    if (Runtime* rt = drawnStageRun(this)) {
-        rt->context().damage.boxes.push_back(box);
-        ++rt->context().displayVersion;
+    if (DisplayRun run = drawnStageRun(this); run.stage) {
+        run.damage->boxes.push_back(box);
+        ++*run.version;
     }
 }
 
 void DisplayObject::touchTransform(bool changed) {
     if (g_timelineWrites == 0) scriptTransformed_ = true;
     if (!changed) return;
-    if (Runtime* rt = Runtime::active()) drawn_.moved = rt->context().damage.generation;
+    if (DisplayRun run = activeDisplayRun(); run.damage) drawn_.moved = run.damage->generation;
     reportChange(DrawnRecord::Moved, false);
 }
 
@@ -189,11 +178,11 @@ void DisplayObject::setHeight(double h) {
 }
 
 double DisplayObject::mouseX() const {
-    Point p = Runtime::current().pointerStagePosition();
+    Point p = pointerStagePosition();
     return globalToLocal(p).x;
 }
 double DisplayObject::mouseY() const {
-    Point p = Runtime::current().pointerStagePosition();
+    Point p = pointerStagePosition();
     return globalToLocal(p).y;
 }
 
@@ -204,7 +193,7 @@ bool DisplayObject::hitContent(double lx, double ly) const {
 void DisplayObject::addEventListener(const std::string& type, const Listener& l, bool useCapture,
                                      int priority, bool useWeakReference) {
     EventDispatcher::addEventListener(type, l, useCapture, priority, useWeakReference);
-    if (type == Event::ENTER_FRAME) Runtime::current().registerEnterFrame(this);
+    if (type == Event::ENTER_FRAME) registerEnterFrame(this);
 }
 
 void DisplayObject::dispatchStageEvent(const char* type) {

@@ -3,44 +3,30 @@
 // benchmark or a second run in the same process starts clean by constructing a runtime.
 // The platform's process-style accessors (clock(), SymbolLibrary::global(), Capabilities,
 // File::documentsDirectory(), soundBackend(), urlOpener(), ...) forward to the context of
-// the current runtime.
+// the current runtime; they are answered in one place, platform/CurrentRun.cpp, so the
+// parts held here never include the runtime.
 //
 // Layers above the platform keep their per-run objects (the tween engine, the catalogue
 // accessor, the extensions of the run) in Runtime::local<T>(); the renderer keeps its pass
 // there too.
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "platform/ClassRegistry.h"
 #include "platform/Clock.h"
 #include "platform/Config.h"
 #include "platform/DisplayDamage.h"
 #include "platform/Log.h"
+#include "platform/RunServices.h"
 #include "platform/Symbol.h"
 #include "platform/sound/SoundMixer.h"
 #include "platform/system/Capabilities.h"
+#include "platform/system/System.h"
 
 namespace vimo {
 
 class SoundBackend;
 class UrlOpener;
-
-// What the command line or a test sets instead of what the machine says.
-struct RunOverrides {
-    std::string documentsDirectory;              // empty: none
-    std::optional<std::string> assetsDirectory;  // empty or unset: none
-    std::optional<std::string> language;         // taken as given
-    std::optional<uint64_t> totalMemory;
-};
-
-struct PauseListener {
-    int id;
-    std::function<void(bool paused)> fn;
-};
 
 struct RunContext {
     Clock clock;
@@ -51,13 +37,11 @@ struct RunContext {
     ClassRegistry classes;
     std::unique_ptr<Config> config;      // read from the assets folder on first use
     CapabilityValues capabilities;
-    RunOverrides overrides;
+    RunOverrides overrides;              // what the command line or a test sets
     std::shared_ptr<SoundBackend> soundBackend;  // silent until one is chosen
     AudioPlaybackMode audioPlaybackMode = AudioPlaybackMode::MEDIA;
     std::shared_ptr<UrlOpener> urlOpener;        // records addresses until one is installed
-    std::vector<PauseListener> pauseListeners;
-    int nextPauseListener = 1;
-    int gcCalls = 0;
+    SystemRunState system;               // pause listeners, collections asked for
     LogCaptures log;                     // the captures of this run's trace lines
 };
 

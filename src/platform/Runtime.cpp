@@ -9,7 +9,7 @@
 #include "platform/RunContext.h"
 #include "platform/Stage.h"
 #include "platform/sound/SoundBackend.h"
-#include "platform/system/Navigate.h"
+#include "platform/system/Capabilities.h"
 
 namespace vimo {
 
@@ -64,6 +64,11 @@ Runtime* Runtime::active() { return g_current; }
 double Runtime::frameRate() const { return stage_->frameRate(); }
 
 double mathRandom() { return Runtime::current().random().next(); }
+
+void applyProfile(Runtime& runtime, const DeviceProfile& profile) {
+    Capabilities::setProfile(profile);
+    runtime.stage().setScreenSize(profile.screenWidth, profile.screenHeight);
+}
 
 void Runtime::post(std::function<void()> task, std::string label) {
     tasks_.push_back({std::move(task), std::move(label)});

@@ -14,7 +14,9 @@
 //
 // Everything that belongs to one run (clock, libraries, registry, configuration,
 // capabilities, backends, opener, overrides, log captures) lives in the runtime's
-// RunContext (platform/RunContext.h); constructing a runtime starts clean.
+// RunContext (platform/RunContext.h); constructing a runtime starts clean. The parts it
+// holds never include this file: they reach their run through the accessors answered in
+// platform/CurrentRun.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +34,7 @@ namespace vimo {
 class Stage;
 class DisplayObject;
 class InteractiveObject;
+struct DeviceProfile;
 struct RunContext;
 
 // NativeApplication.nativeApplication: ACTIVATE, DEACTIVATE, EXITING.
@@ -168,5 +171,8 @@ private:
 
 // Math.random on the current runtime's generator.
 double mathRandom();
+
+// Sets the capabilities from the profile and the stage's screen to its size.
+void applyProfile(Runtime& runtime, const DeviceProfile& profile);
 
 } // namespace vimo

@@ -1,8 +1,5 @@
 #include "platform/Symbol.h"
 
-#include "platform/RunContext.h"
-#include "platform/Runtime.h"
-
 namespace vimo {
 
 InstanceProps ChildDef::propsAt(int frame) const {
@@ -25,8 +22,6 @@ InstanceProps ChildDef::propsAt(int frame) const {
     p.alpha = lerp(k->props.alpha, n.props.alpha);
     return p;
 }
-
-SymbolLibrary& SymbolLibrary::global() { return Runtime::current().context().library; }
 
 void SymbolLibrary::add(std::shared_ptr<const SymbolDef> def) {
     if (def) symbols_[def->name] = std::move(def);

@@ -69,7 +69,7 @@ struct SymbolDef {
 // may share them: copying a library copies pointers, not symbols.
 class SymbolLibrary {
 public:
-    // The current run's library.
+    // The current run's library (kept in its RunContext, answered by CurrentRun.cpp).
     static SymbolLibrary& global();
     void add(std::shared_ptr<const SymbolDef> def);
     std::shared_ptr<const SymbolDef> find(const std::string& name) const;

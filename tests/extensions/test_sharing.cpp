@@ -17,6 +17,7 @@
 
 #include "Recorders.h"
 #include "TestRuntime.h"
+#include "extensions/DesktopExtensions.h"
 #include "extensions/Extensions.h"
 #include "extensions/GoViral.h"
 #include "platform/Bitmap.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LibraryTestUtil.h"
+#include "ScopedEnv.h"
 #include "TestRuntime.h"
 #include "platform/Log.h"
 #include "platform/MovieClip.h"
@@ -385,24 +386,27 @@ TEST_F(LibraryLoaderTest, TruncatedFilesNeverCrash) {
     }
 }
 
-TEST(LibraryPaths, DefaultFoldersFollowTheContentRoot) {
-    const char* old = std::getenv("VIMO_ASSETS_DIR");
-    std::string saved = old ? old : "";
-    setenv("VIMO_ASSETS_DIR", "/opt/vimo/assets", 1);
-    EXPECT_EQ(defaultLibraryDir(), "/opt/vimo/assets/library");
-    EXPECT_EQ(defaultArtDir(), "/opt/vimo/assets/art");
-    setAssetsDirectoryOverride("/media/copy/assets");  // --assets wins over the environment
-    EXPECT_EQ(defaultLibraryDir(), "/media/copy/assets/library");
-    EXPECT_EQ(defaultArtDir(), "/media/copy/assets/art");
-    setAssetsDirectoryOverride(std::nullopt);
-    unsetenv("VIMO_ASSETS_DIR");
+// In a run of its own, so the override ends with it; the environment is put back however
+// the test ends.
+using LibraryPaths = test::RuntimeTest;
+
+TEST_F(LibraryPaths, DefaultFoldersFollowTheContentRoot) {
+    {
+        test::ScopedEnv env("VIMO_ASSETS_DIR", "/opt/vimo/assets");
+        EXPECT_EQ(defaultLibraryDir(), "/opt/vimo/assets/library");
+        EXPECT_EQ(defaultArtDir(), "/opt/vimo/assets/art");
+        setAssetsDirectoryOverride("/media/copy/assets");  // --assets wins over the environment
+        EXPECT_EQ(defaultLibraryDir(), "/media/copy/assets/library");
+        EXPECT_EQ(defaultArtDir(), "/media/copy/assets/art");
+        setAssetsDirectoryOverride(std::nullopt);
+    }
     // Without either, the content that came with the program: the build tree's folder.
+    test::ScopedEnv none("VIMO_ASSETS_DIR", nullptr);
     std::error_code ec;
     std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "assets";
     EXPECT_EQ(assetsDirectory(), beside.string());
     EXPECT_EQ(defaultLibraryDir(), beside.string() + "/library");
     EXPECT_TRUE(std::filesystem::is_directory(beside / "sounds"));
-    if (old) setenv("VIMO_ASSETS_DIR", saved.c_str(), 1);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedEnv.h"
 #include "TestRuntime.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -79,21 +80,7 @@ private:
     std::string path_;
 };
 
-class ScopedEnvVar {
-public:
-    ScopedEnvVar(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvVar() {
-        if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_, old_;
-    bool had_ = false;
-};
+using test::ScopedEnv;
 
 // A WAV header with the given fields followed by `data`.
 std::string wavBytes(int channels, int rate, int bits, std::uint32_t declaredData, const std::string& data,
@@ -371,7 +358,7 @@ TEST_F(SoundRecorderTest, MissingOrBrokenFileIsLoggedAndPlaysSilence) {
     TempDir dir;
     ASSERT_FALSE(dir.path().empty());
     dir.write("sounds/sound_ja_1.wav", "RIFF\x10\0\0\0WAVEjunk"s);
-    ScopedEnvVar content("VIMO_ASSETS_DIR", dir.path());
+    ScopedEnv content("VIMO_ASSETS_DIR", dir.path().c_str());
     rec = &installRecordingSoundBackend();  // nothing cached from the real folder
 
     for (const char* name : {"sound_ja_1", "sound_ja_2"}) {
@@ -443,7 +430,7 @@ TEST(SoundWavHeader, RejectsBrokenHeadersAndClipsShortData) {
 
 TEST(SoundFiles, SoundsLiveInTheContentRoot) {
     {
-        ScopedEnvVar env("VIMO_ASSETS_DIR", "/somewhere/assets");
+        ScopedEnv env("VIMO_ASSETS_DIR", "/somewhere/assets");
         EXPECT_EQ(soundsDirectory(), "/somewhere/assets/sounds");
         EXPECT_EQ(soundFilePath("sound_toc"), "/somewhere/assets/sounds/sound_toc.wav");
     }
@@ -454,7 +441,7 @@ TEST(SoundFiles, SoundsLiveInTheContentRoot) {
 
 TEST(SoundSdl, PlaysStopsPausesAndSurvivesBadFiles) {
     LogCapture log;
-    ScopedEnvVar driver("SDL_AUDIODRIVER", "dummy");
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     auto sdl = SdlSoundBackend::open(3);
     if (!sdl) GTEST_SKIP() << "SDL audio cannot open the dummy driver";
     ASSERT_EQ(sdl->channelCount(), 3);
@@ -510,7 +497,7 @@ TEST(SoundSdl, PlaysStopsPausesAndSurvivesBadFiles) {
     {
         TempDir dir;
         dir.write("sounds/sound_ouh_1.wav", "RIFF....WAVEbroken");
-        ScopedEnvVar content("VIMO_ASSETS_DIR", dir.path());
+        ScopedEnv content("VIMO_ASSETS_DIR", dir.path().c_str());
         sdl->stopAll();
         VoiceId broken = sdl->play("sound_ouh_1", 0, 1, SoundTransform());
         EXPECT_FALSE(sdl->isPlaying(broken));
@@ -561,7 +548,7 @@ TEST(SoundDeferred, NoDeviceIsSilentWithOneLogLine) {
 
 TEST(SoundDeferred, SdlMixerLoadsAndPlaysWhenOpenedOnAnotherThread) {
     LogCapture log;
-    ScopedEnvVar driver("SDL_AUDIODRIVER", "dummy");
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     auto backend = openSoundBackendDeferred();
     auto& deferred = dynamic_cast<DeferredSoundBackend&>(*backend);
     if (deferred.description() != "SDL_mixer") GTEST_SKIP() << "SDL audio cannot open the dummy driver";

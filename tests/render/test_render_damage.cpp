@@ -623,13 +623,19 @@ protected:
         Rectangle r = o->getBounds(&rt().stage());
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
+    // Something the scenario means to tap must be there: a missing one fails the test
+    // instead of leaving the scenario to wander off on other screens.
     void tap(DisplayObject* o, const char* what) {
-        if (!o) return;
         step = std::string("tap ") + what;
+        if (!o) {
+            ADD_FAILURE() << "frame " << frames << ": nothing to " << step;
+            failed = true;
+            return;
+        }
         Point p = centreOf(o);
         rt().pointerDown(p.x, p.y);
         frame();
-        rt().pointerUp(p.x, p.y);
+        release(p.x, p.y);
         frame();
     }
     void drag(Point from, double dx, double dy, int steps, const char* what) {
@@ -639,8 +645,15 @@ protected:
             frame();
             rt().pointerMove(from.x + dx * i / steps, from.y + dy * i / steps);
         }
-        rt().pointerUp(from.x + dx, from.y + dy);
+        release(from.x + dx, from.y + dy);
         frame();
+    }
+    // Lifts the finger, counting the card when the quiz took a verdict from it.
+    void release(double x, double y) {
+        Spiel* s = quiz();
+        bool open = s && s->antwort_moeglich;
+        rt().pointerUp(x, y);
+        if (open && quiz() == s && !s->antwort_moeglich) ++cardsJudged;
     }
     void wait(double seconds, const char* what) {
         step = what;
@@ -664,16 +677,17 @@ protected:
             case 1:
                 tap(title()->share_btn(), "share menu");
                 wait(0.6, "share menu open");
-                if (main().viral) tap(main().viral->back_btn(), "share menu back");
+                tap(main().viral ? main().viral->back_btn() : nullptr, "share menu back");
                 wait(0.5, "share menu closing");
                 break;
-            default:
-                if (main().game_center && main().game_center->visible())
-                    tap(main().game_center->highscore_btn(), "leaderboard");
+            default: {
+                bool offered = main().game_center && main().game_center->visible();
+                if (offered) tap(main().game_center->highscore_btn(), "leaderboard");
                 wait(0.4, "leaderboard open");
-                if (LeaderboardView* b = board()) tap(b->getChildByName("close_btn"), "leaderboard close");
+                if (offered) tap(board() ? board()->getChildByName("close_btn") : nullptr, "leaderboard close");
                 wait(0.3, "leaderboard closed");
                 break;
+            }
             }
         }
     }
@@ -690,11 +704,11 @@ protected:
             wait(roll(10) * 0.1, "info page throw");
         }
         wait(1.5, "info page at rest");
-        if (info()) tap(info()->back_btn(), "info back");
+        tap(info() ? info()->back_btn() : nullptr, "info back");
         wait(1.2, "back to the title");
     }
     // Games played by random taps and swipes, waits and time-outs, to their end (or to a
-    // wrong answer after `cards` cards).
+    // wrong answer after `cards` cards). Each game must take verdicts and end.
     void games(int count, int cards = 40) {
         ASSERT_NE(title(), nullptr);
         tap(title()->play_btn(), "play");
@@ -702,6 +716,7 @@ protected:
         for (int g = 0; g < count && !failed; ++g) {
             Spiel* s = quiz();
             ASSERT_NE(s, nullptr);
+            int judgedBefore = cardsJudged;
             if (s->startmeldung_mc()) tap(s->startmeldung_mc(), "start message");
             for (int card = 0; card < 40 && !failed && quiz() && !quiz()->neustart_btn()->visible(); ++card) {
                 s = quiz();
@@ -718,10 +733,16 @@ protected:
                 if (roll(8) == 0) wait(3.5, "time runs out");
             }
             wait(1.5, "game over");
-            if (g + 1 < count && quiz()) tap(quiz()->neustart_btn(), "restart");
+            if (failed) break;
+            ASSERT_NE(quiz(), nullptr) << "game " << g << " left the quiz";
+            EXPECT_GT(cardsJudged, judgedBefore) << "game " << g << " judged no card";
+            EXPECT_TRUE(quiz()->neustart_btn()->visible()) << "game " << g << " never ended";
+            ++gamesOver;
+            if (g + 1 < count) tap(quiz()->neustart_btn(), "restart");
         }
-        if (quiz()) tap(quiz()->neustart_btn()->getChildByName("back_btn"), "back to the title");
+        tap(quiz() ? quiz()->neustart_btn()->getChildByName("back_btn") : nullptr, "back to the title");
         wait(1.2, "title again");
+        EXPECT_NE(title(), nullptr) << "the way back did not reach the title";
     }
 
     std::string dir;
@@ -729,7 +750,7 @@ protected:
     std::unique_ptr<Renderer> reference;
     std::mt19937 dice;
     std::string step = "start";
-    int frames = 0, drawn = 0, promptsAnswered = 0, restingInfoFramesSkipped = 0;
+    int frames = 0, drawn = 0, promptsAnswered = 0, restingInfoFramesSkipped = 0, cardsJudged = 0, gamesOver = 0;
     long long largestIdleTitleDamage = 0;
     // Frames compared: every one, or every n-th (a pixel left wrong stays wrong until redrawn).
     int compareEvery = 1;
@@ -766,6 +787,7 @@ TEST_F(DamageIdentity, QuizGamesOnThePhone) {
     start("phone", 13);
     wait(1.5, "first title");
     games(2);
+    EXPECT_EQ(gamesOver, 2);
 }
 
 TEST_F(DamageIdentity, AQuickTourOnTheWideTablet) {
@@ -775,6 +797,7 @@ TEST_F(DamageIdentity, AQuickTourOnTheWideTablet) {
     title(1);
     infoPage(1);
     games(1, 3);
+    EXPECT_EQ(gamesOver, 1);
 }
 
 } // namespace

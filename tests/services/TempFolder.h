@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "ScopedEnv.h"
+
 namespace vimo::test {
 
 class TempFolder {
@@ -40,26 +42,6 @@ public:
 
 private:
     std::string path_;
-};
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
-        if (const char* old = std::getenv(name_.c_str())) old_ = old, had_ = true;
-        if (value) setenv(name_.c_str(), value, 1);
-        else unsetenv(name_.c_str());
-    }
-    ~ScopedEnv() {
-        if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_, old_;
-    bool had_ = false;
 };
 
 } // namespace vimo::test

@@ -3,19 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/RunContext.h"
-#include "platform/Runtime.h"
+#include "platform/RunServices.h"
 #include "platform/files/UserDirs.h"
 
 namespace vimo {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string& documentsOverride() { return Runtime::current().context().overrides.documentsDirectory; }
-
-}  // namespace
 
 std::string File::name() const { return fs::path(path_).filename().string(); }
 
@@ -44,10 +37,10 @@ std::string File::moveTo(const File& destination) const {
     return ec ? ec.message() : std::string();
 }
 
-void File::setDocumentsDirectoryOverride(const std::string& path) { documentsOverride() = path; }
+void File::setDocumentsDirectoryOverride(const std::string& path) { runOverrides().documentsDirectory = path; }
 
 File File::documentsDirectory() {
-    if (!documentsOverride().empty()) return File(documentsOverride());
+    if (!runOverrides().documentsDirectory.empty()) return File(runOverrides().documentsDirectory);
     if (const char* value = std::getenv("VIMO_DOCUMENTS_DIR"); value && *value) return File(value);
     return File(userDirectory("XDG_DOCUMENTS_DIR", "Documents"));
 }

@@ -4,8 +4,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "platform/RunContext.h"
-#include "platform/Runtime.h"
+#include "platform/RunServices.h"
 
 // Where an installed program finds its content, relative to the executable's folder.
 #ifndef VIMO_INSTALLED_ASSETS
@@ -15,8 +14,6 @@
 namespace vimo {
 
 namespace {
-std::optional<std::string>& assetsOverride() { return Runtime::current().context().overrides.assetsDirectory; }
-
 bool isRegularFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -59,13 +56,13 @@ std::string refusal(const std::string& url) {
 } // namespace
 
 std::string assetsDirectory() {
-    if (assetsOverride() && !assetsOverride()->empty()) return *assetsOverride();
+    if (runOverrides().assetsDirectory && !runOverrides().assetsDirectory->empty()) return *runOverrides().assetsDirectory;
     if (const char* env = std::getenv("VIMO_ASSETS_DIR"); env && *env) return env;
     static const std::string bundled = bundledAssetsDirectory();
     return bundled;
 }
 
-void setAssetsDirectoryOverride(std::optional<std::string> dir) { assetsOverride() = std::move(dir); }
+void setAssetsDirectoryOverride(std::optional<std::string> dir) { runOverrides().assetsDirectory = std::move(dir); }
 
 AssetPath resolveAssetUrl(const std::string& url) {
     AssetPath out;

@@ -9,7 +9,7 @@
 
 #include "platform/Event.h"
 #include "platform/Log.h"
-#include "platform/Runtime.h"
+#include "platform/RunServices.h"
 #include "platform/net/Assets.h"
 
 namespace vimo {
@@ -89,7 +89,7 @@ bool URLLoader::current(const Pending& p) const { return p.id == loadId_; }
 
 void URLLoader::schedule(std::shared_ptr<Pending> p) {
     std::weak_ptr<char> alive = lifeWatch();
-    Runtime::current().post(
+    postToRun(
         [this, alive, p = std::move(p)]() {
             if (alive.expired() || !current(*p)) return;
             // Keep a shared-owned loader alive while its own handlers run.

@@ -47,12 +47,10 @@ double mixerVolume(const SoundTransform& t);  // clamped to [0, 1]
 double mixerPan(const SoundTransform& t);     // clamped to [-1, 1]
 
 // Makes `backend` the current run's; nullptr puts back the silent default. Channels of the
-// previous backend become idle (they hold it weakly).
+// previous backend become idle (they hold it weakly). (Kept in the run's RunContext,
+// answered by CurrentRun.cpp.)
 void setSoundBackend(std::unique_ptr<SoundBackend> backend);
 SoundBackend& soundBackend();
 std::shared_ptr<SoundBackend> currentSoundBackend();
-
-// The device backend when audio can be opened, else the silent one (logged).
-std::unique_ptr<SoundBackend> openSoundBackend();
 
 } // namespace vimo

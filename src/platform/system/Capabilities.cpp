@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/RunContext.h"
-#include "platform/Runtime.h"
-#include "platform/Stage.h"
+#include "platform/RunServices.h"
 
 namespace vimo {
 
@@ -17,31 +15,28 @@ void CapabilityValues::take(const DeviceProfile& p) {
 }
 
 namespace {
-CapabilityValues& state() { return Runtime::current().context().capabilities; }
-std::optional<std::string>& languageOverride() { return Runtime::current().context().overrides.language; }
-
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 } // namespace
 
-const std::string& Capabilities::os() { return state().os; }
-double Capabilities::screenResolutionX() { return state().x; }
-double Capabilities::screenResolutionY() { return state().y; }
-double Capabilities::screenDPI() { return state().dpi; }
-const std::string& Capabilities::profileName() { return state().profile; }
+const std::string& Capabilities::os() { return values().os; }
+double Capabilities::screenResolutionX() { return values().x; }
+double Capabilities::screenResolutionY() { return values().y; }
+double Capabilities::screenDPI() { return values().dpi; }
+const std::string& Capabilities::profileName() { return values().profile; }
 
 std::string Capabilities::language() {
-    if (languageOverride()) return *languageOverride();
+    if (runOverrides().language) return *runOverrides().language;
     return languageFromLocale(systemLocale());
 }
 
-void Capabilities::setProfile(const DeviceProfile& profile) { state().take(profile); }
-void Capabilities::setOs(std::string os) { state().os = std::move(os); }
+void Capabilities::setProfile(const DeviceProfile& profile) { values().take(profile); }
+void Capabilities::setOs(std::string os) { values().os = std::move(os); }
 void Capabilities::setScreenResolution(double x, double y) {
-    state().x = x;
-    state().y = y;
+    values().x = x;
+    values().y = y;
 }
-void Capabilities::setScreenDPI(double dpi) { state().dpi = dpi; }
-void Capabilities::setLanguageOverride(std::optional<std::string> language) { languageOverride() = std::move(language); }
+void Capabilities::setScreenDPI(double dpi) { values().dpi = dpi; }
+void Capabilities::setLanguageOverride(std::optional<std::string> language) { runOverrides().language = std::move(language); }
 
 std::string Capabilities::systemLocale() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
@@ -59,11 +54,6 @@ std::string Capabilities::languageFromLocale(std::string_view locale) {
     std::string lang(locale.substr(0, end));
     for (char& c : lang) c = static_cast<char>(c | 0x20);
     return lang;
-}
-
-void applyProfile(Runtime& runtime, const DeviceProfile& profile) {
-    Capabilities::setProfile(profile);
-    runtime.stage().setScreenSize(profile.screenWidth, profile.screenHeight);
 }
 
 } // namespace vimo

@@ -9,8 +9,6 @@
 
 namespace vimo {
 
-class Runtime;
-
 // What the capabilities of one run answer: a device profile's values, each replaceable.
 struct CapabilityValues {
     std::string profile, os;
@@ -43,9 +41,10 @@ public:
     static std::string languageFromLocale(std::string_view locale);
     // The locale of LC_ALL, else LC_MESSAGES, else LANG (the first one set and not empty).
     static std::string systemLocale();
-};
 
-// Sets the capabilities from the profile and the stage's screen to its size.
-void applyProfile(Runtime& runtime, const DeviceProfile& profile);
+private:
+    // The current run's (kept in its RunContext, answered by CurrentRun.cpp).
+    static CapabilityValues& values();
+};
 
 } // namespace vimo

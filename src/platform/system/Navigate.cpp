@@ -1,14 +1,10 @@
 #include "platform/system/Navigate.h"
 
 #include "platform/Log.h"
-#include "platform/RunContext.h"
-#include "platform/Runtime.h"
 
 namespace vimo {
 
 namespace {
-
-std::shared_ptr<UrlOpener>& openerSlot() { return Runtime::current().context().urlOpener; }
 
 std::string lower(std::string s) {
     for (char& c : s)
@@ -40,13 +36,6 @@ bool XdgOpenUrlOpener::open(const std::string& url) {
     if (launcher_.launch({program_, url})) return true;
     trace("navigateToURL: cannot open " + url);
     return false;
-}
-
-void setUrlOpener(std::shared_ptr<UrlOpener> opener) { openerSlot() = std::move(opener); }
-
-UrlOpener& urlOpener() {
-    if (!openerSlot()) openerSlot() = std::make_shared<RecordingUrlOpener>();
-    return *openerSlot();
 }
 
 std::optional<std::string> openableUrl(const std::string& url) {

@@ -47,7 +47,8 @@ public:
     std::vector<std::string> opened;
 };
 
-// Replaces the current run's opener; nullptr goes back to a fresh recorder.
+// Replaces the current run's opener; nullptr goes back to a fresh recorder. (Kept in the
+// run's RunContext, answered by CurrentRun.cpp.)
 void setUrlOpener(std::shared_ptr<UrlOpener> opener);
 UrlOpener& urlOpener();
 

@@ -8,19 +8,11 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/RunContext.h"
-#include "platform/Runtime.h"
+#include "platform/RunServices.h"
 
 namespace vimo {
 
 namespace {
-
-RunContext& run() { return Runtime::current().context(); }
-
-void tellListeners(bool paused) {
-    auto snapshot = run().pauseListeners;  // a listener may add or remove listeners
-    for (const auto& l : snapshot) guarded("pause listener", [&] { l.fn(paused); });
-}
 
 uint64_t residentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -33,23 +25,28 @@ uint64_t residentBytes() {
 } // namespace
 
 void System::pause() {
-    Runtime::current().pause();
+    setRunPaused(true);
     tellListeners(true);
 }
 
 void System::resume() {
-    Runtime::current().resume();
+    setRunPaused(false);
     tellListeners(false);
 }
 
+void System::tellListeners(bool paused) {
+    auto snapshot = run().pauseListeners;  // a listener may add or remove listeners
+    for (const auto& l : snapshot) guarded("pause listener", [&] { l.fn(paused); });
+}
+
 int System::addPauseListener(std::function<void(bool)> listener) {
-    RunContext& r = run();
+    SystemRunState& r = run();
     r.pauseListeners.push_back({r.nextPauseListener, std::move(listener)});
     return r.nextPauseListener++;
 }
 
 void System::removePauseListener(int id) {
-    std::erase_if(run().pauseListeners, [id](const PauseListener& l) { return l.id == id; });
+    std::erase_if(run().pauseListeners, [id](const SystemRunState::PauseListener& l) { return l.id == id; });
 }
 
 void System::gc() {
@@ -65,11 +62,11 @@ void System::gc() {
 int System::gcCount() { return run().gcCalls; }
 
 uint64_t System::totalMemory() {
-    if (auto o = run().overrides.totalMemory) return *o;
+    if (auto o = runOverrides().totalMemory) return *o;
     return processMemory();
 }
 
-void System::setTotalMemoryOverride(std::optional<uint64_t> bytes) { run().overrides.totalMemory = bytes; }
+void System::setTotalMemoryOverride(std::optional<uint64_t> bytes) { runOverrides().totalMemory = bytes; }
 
 uint64_t System::processMemory() {
     struct mallinfo2 mi = ::mallinfo2();

@@ -4,8 +4,20 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vimo {
+
+// What System keeps per run.
+struct SystemRunState {
+    struct PauseListener {
+        int id;
+        std::function<void(bool paused)> fn;
+    };
+    std::vector<PauseListener> pauseListeners;
+    int nextPauseListener = 1;
+    int gcCalls = 0;
+};
 
 class System {
 public:
@@ -28,6 +40,11 @@ public:
     static void setTotalMemoryOverride(std::optional<uint64_t> bytes);
     // What the allocator reports, or the resident size when it reports nothing.
     static uint64_t processMemory();
+
+private:
+    // The current run's (kept in its RunContext, answered by CurrentRun.cpp).
+    static SystemRunState& run();
+    static void tellListeners(bool paused);
 };
 
 } // namespace vimo
