@@ -5,6 +5,7 @@
 #include "platform/AsString.h"
 #include "platform/Log.h"
 #include "platform/net/URLLoader.h"
+#include "shell/CatalogueCheck.h"
 #include "shell/Main.h"
 #include "shell/Sprache.h"
 #include "shell/TextXML.h"
@@ -76,6 +77,7 @@ void Main::XML_anwesend(Event& e) {
     daten_xml = std::make_shared<XmlDocument>(parsed.document);
     textXML = TextXML::getInstance();
     textXML->init(*daten_xml);
+    checkCatalogue(*daten_xml, *textXML, temp_pfad, Sprache::brainThemeCount(land_name));
 }
 
 } // namespace vimo
