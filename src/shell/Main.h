@@ -147,6 +147,10 @@ private:
     void endTransitionWithoutScreen(const std::string& id);
     void leaveStandInFor(DisplayObject& screen);
     void dropStandIn();
+
+    // The loads of the current file still running, oldest first (the latest is `lader`): a
+    // press on play starts another without stopping them, and the first to complete counts.
+    std::vector<std::shared_ptr<URLLoader>> runningLoads_;
 };
 
 // Registers the classes of the shell and of the quiz (screens, overlays, loading clip, timeline clips).

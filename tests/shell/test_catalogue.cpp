@@ -187,6 +187,47 @@ protected:
     std::string assets;
 };
 
+// A catalogue that takes longer to arrive than the player waits between presses on play:
+// every press starts another load, the first one goes on, and its arrival lets the game start.
+TEST_F(PlantedCatalogueTest, ASlowCatalogueArrivesWhilePlayIsPressedAgainAndAgain) {
+    std::string text = shipped("de");
+    const size_t frames = 100;  // the loader reports one chunk a frame
+    text.insert(text.rfind("</fragen>"), "<!--" + std::string(frames * URLLoader::kChunkBytes, '.') + "-->\n");
+    plant("de", text);
+    Main& m = start();
+    rt.advance(1.0);
+    ASSERT_FALSE(m.xml_spielbereit);
+    auto* lade_txt = m.ladeclip->child<MovieClip>("lade_mc")->child<TextField>("lade_txt");
+    ASSERT_NE(lade_txt, nullptr);
+    auto percent = [&] {
+        const std::string t = lade_txt->text();
+        return t.empty() ? 0 : std::stoi(t.substr(t.find(':') + 1));
+    };
+
+    int shown = percent();
+    int pressed = 0;
+    int restartedAt = -1;  // the first frame whose percentage fell back
+    for (int frame = 0; frame < 60 * 4 && !m.xml_spielbereit; ++frame) {
+        if (frame % 30 == 0) {  // a press every half second
+            pressPlay();
+            ++pressed;
+        }
+        rt.tick();
+        if (m.xml_spielbereit) break;
+        if (percent() < shown && restartedAt < 0) restartedAt = frame;
+        shown = std::max(shown, percent());
+    }
+    EXPECT_EQ(restartedAt, -1);  // the load shown goes on from where it stood
+    ASSERT_TRUE(m.xml_spielbereit);
+    EXPECT_GE(pressed, 2);
+    EXPECT_FALSE(m.ladeclip->visible());
+    EXPECT_EQ(m.textXML->getDaten("texte", "anzahl_fragen"), "24");
+
+    pressPlay();  // now the game starts
+    rt.advance(1.0);
+    EXPECT_NE(m.spiel_screen, nullptr);
+}
+
 // Content that cannot be played as meant loads as it stands; the log names each problem once,
 // with its theme and card.
 TEST_F(PlantedCatalogueTest, UnplayableContentIsNamedOnceAtLoad) {
