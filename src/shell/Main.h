@@ -155,5 +155,7 @@ private:
 
 // Registers the classes of the shell and of the quiz (screens, overlays, loading clip, timeline clips).
 void registerShellClasses();
+// The symbol library files the game's screens, clips and pictures come from.
+const std::vector<std::string>& gameLibraryFiles();
 
 } // namespace vimo
