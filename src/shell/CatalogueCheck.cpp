@@ -166,8 +166,9 @@ std::vector<std::string> Check::run(bool brainCount) {
             if (std::optional<std::string> id = c.attribute("id")) ++texteSeen_[*id];
         } else if (std::optional<int> n = themeNumber(name)) {
             themes[*n].push_back(std::move(c));
-        } else if (name.rfind("thema_", 0) == 0) {
-            say("", "<" + name + "> is never asked: themes are named thema_1, thema_2, ...");
+        } else if (name.size() > 7 && name.rfind("thema_0", 0) == 0 &&
+                   name.find_first_not_of("0123456789", 6) == std::string::npos) {
+            say("", "<" + name + "> is never asked: themes are named without leading zeros (thema_1, thema_2, ...)");
         }
     }
     for (const auto& [key, seen] : texteSeen_)

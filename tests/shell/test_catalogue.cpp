@@ -275,6 +275,15 @@ TEST_F(PlantedCatalogueTest, UnplayableContentIsNamedOnceAtLoad) {
          catalogue("2", five, cards(3)),
          {"thema_2: has 3 cards, but five are asked",
           "themes carry different card counts (3 in thema_2, 5 in thema_1)"}},
+        {"theme named with a leading zero",
+         [&] {
+             std::string x = catalogue("2", five, five);
+             for (size_t at = x.find("thema_2"); at != std::string::npos; at = x.find("thema_2", at))
+                 x.replace(at, 7, "thema_02");
+             return x;
+         }(),
+         {"fragen_de.xml: <thema_02> is never asked: themes are named without leading zeros",
+          "thema_2 is missing, though a game draws from themes 1 to 2"}},
         {"theme count above the themes", catalogue("4", five, five),
          {"thema_3, thema_4 are missing, though a game draws from themes 1 to 4"}},
         {"theme count not a number", catalogue("zwei", five, five),
