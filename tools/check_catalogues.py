@@ -172,6 +172,7 @@ class Catalogue:
         self.themes = {}
         self.n = self.nb = None
         self.m = None
+        self.elements = 0
         r = report
         try:
             with open(path, "rb") as f:
@@ -194,6 +195,8 @@ class Catalogue:
             r.error(self.name, "not well-formed XML: %s" % e)
             return
         self.ok = True
+        # The game draws from no more theme numbers than the file has elements.
+        self.elements = sum(1 for _ in root.iter())
         for el in root:
             if el.tag == "texte":
                 key = el.get("id")
@@ -224,13 +227,16 @@ def check_texte(cat, r):
         value = cat.texte.get(key)
         if value is None:
             continue
-        try:
-            number = int(value)
-        except ValueError:
-            r.error(where, "texte %r is %r, not an integer" % (key, value))
+        # Read as the game reads it: ASCII digits with an optional minus, within a 32-bit int.
+        number = int(value) if re.fullmatch(r"-?[0-9]+", value) else None
+        if number is None or not -2**31 <= number < 2**31:
+            r.error(where, "texte %r is %r, not an integer (the game reads 0)" % (key, value))
             continue
         if number < 1:
             r.error(where, "texte %r must be at least 1" % key)
+        elif number > cat.elements:
+            r.error(where, "texte %r is %d, more themes than the file's %d elements can hold; "
+                    "a game draws from themes 1 to %d only" % (key, number, cat.elements, cat.elements))
         if key == "anzahl_fragen":
             cat.n = number
         else:
@@ -390,12 +396,26 @@ def check_text_beg(cat, th, where, r):
         r.error(where, "text theme without beg: the explanation quotes it")
 
 
+def theme_ranges(numbers):
+    """'thema_3, thema_7..thema_9' for numbers in rising order."""
+    parts = []
+    start = prev = None
+    for number in numbers + [None]:
+        if start is not None and number == prev + 1:
+            prev = number
+            continue
+        if start is not None:
+            parts.append("thema_%d" % start if start == prev else "thema_%d..thema_%d" % (start, prev))
+        start = prev = number
+    return ", ".join(parts)
+
+
 def check_file(cat, r):
     check_texte(cat, r)
-    top = max(cat.n or 0, cat.nb or 0)
-    for number in range(1, top + 1):
-        if number not in cat.themes:
-            r.error(cat.name, "thema_%d missing (the theme count asks for 1..%d)" % (number, top))
+    top = min(max(cat.n or 0, cat.nb or 0), cat.elements)
+    missing = [number for number in range(1, top + 1) if number not in cat.themes]
+    if missing:
+        r.error(cat.name, "%s missing (the theme count asks for 1..%d)" % (theme_ranges(missing), top))
     for number in sorted(cat.themes):
         if number > top:
             r.warn(cat.name, "thema_%d lies beyond the theme counts and is never asked" % number)

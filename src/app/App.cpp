@@ -82,7 +82,8 @@ bool App::start() {
     if (!opts_.headless) setUrlOpener(std::make_shared<XdgOpenUrlOpener>());
     openScoreStore();
 
-    LibraryLoadReport report = loadLibrary(defaultLibraryDir(), defaultArtDir(), SymbolLibrary::global());
+    LibraryLoadReport report = loadLibrary(defaultLibraryDir(), defaultArtDir(), SymbolLibrary::global(),
+                                           opts_.demo ? std::vector<std::string>{"demo.xml"} : gameLibraryFiles());
     if (report.symbols.empty()) {
         trace("No artwork could be loaded from " + defaultLibraryDir());
         return false;

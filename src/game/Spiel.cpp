@@ -4,7 +4,7 @@
 
 #include <glib.h>
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "game/Bilder.h"
@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "services/GameCenterExample.h"
+#include "shell/CatalogueCheck.h"
 #include "shell/Main.h"
 #include "shell/Sound_Klasse.h"
 #include "shell/Sprache.h"
@@ -198,7 +199,9 @@ void Spiel::neustart() {
     main_class.spiel_score = 0;
     if (TextField* s = score_txt()) s->setText(std::to_string(main_class.spiel_score));
 
-    std::vector<int> themen = arr_fuellen(anz_themen_gesamt);
+    // A count beyond what the catalogue can hold draws only from as many themes as it has elements.
+    const int themenliste = daten_xml ? std::min(anz_themen_gesamt, themeListLimit(*daten_xml)) : 0;
+    std::vector<int> themen = arr_fuellen(themenliste);
     themen_mix_arr = ay_mischen(themen);
     thema_dran = at(themen_mix_arr, 0);
     trace("NEUES SPIEL, Themen: " + joined(themen_mix_arr));
@@ -369,7 +372,7 @@ void Spiel::level_up() {
     }
     main_class.garbage_leeren();
     themen_counter += 1;
-    if (themen_counter >= anz_themen_gesamt) themen_counter = 0;
+    if (themen_counter >= static_cast<int>(themen_mix_arr.size())) themen_counter = 0;
     antworten_counter = 0;
     neues_thema_blinken();
     themen_und_antworten_setzen();
@@ -505,19 +508,41 @@ std::optional<ClassRef> Spiel::getClass(const std::string& name) { return getDef
 
 std::vector<int> Spiel::arr_fuellen(int n) {
     std::vector<int> out;
-    for (int i = 1; i <= n; ++i) out.push_back(i);
+    if (n < 1) return out;
+    out.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) out.push_back(i + 1);
     return out;
 }
 
+// Takes the element at floor(r × remaining) out of the list, as often as the list is long.
+// The list itself is never erased from (that costs the square of its length): a Fenwick tree
+// counts the positions still in it and finds the k-th of them in log n, with the same draws
+// and the same order.
 std::vector<int> Spiel::ay_mischen(std::vector<int>& list) {
+    const size_t n = list.size();
     std::vector<int> out;
-    out.reserve(list.size());
-    while (!list.empty()) {
-        size_t i = static_cast<size_t>(std::floor(mathRandom() * static_cast<double>(list.size())));
-        if (i >= list.size()) i = list.size() - 1;
-        out.push_back(list[i]);
-        list.erase(list.begin() + static_cast<long>(i));
+    out.reserve(n);
+    std::vector<size_t> left(n + 1, 0);
+    for (size_t i = 1; i <= n; ++i) {
+        left[i] += 1;
+        size_t up = i + (i & (~i + 1));
+        if (up <= n) left[up] += left[i];
     }
+    size_t top = 1;
+    while (top * 2 <= n) top *= 2;
+    for (size_t remaining = n; remaining > 0; --remaining) {
+        size_t k = static_cast<size_t>(std::floor(mathRandom() * static_cast<double>(remaining)));
+        if (k >= remaining) k = remaining - 1;
+        size_t pos = 0, rank = k + 1;
+        for (size_t step = top; step > 0; step /= 2)
+            if (pos + step <= n && left[pos + step] < rank) {
+                pos += step;
+                rank -= left[pos];
+            }
+        out.push_back(list[pos]);
+        for (size_t i = pos + 1; i <= n; i += i & (~i + 1)) left[i] -= 1;
+    }
+    list.clear();
     return out;
 }
 
@@ -526,14 +551,6 @@ unsigned Spiel::variant(unsigned n) {
     return v < 1 ? 1 : static_cast<unsigned>(v);
 }
 
-int Spiel::intWert(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return 0;
-    size_t b = s.find_last_not_of(" \t\r\n");
-    int v = 0;
-    auto [end, ec] = std::from_chars(s.data() + a, s.data() + b + 1, v);
-    if (ec != std::errc() || end != s.data() + b + 1) return 0;
-    return v;
-}
+int Spiel::intWert(const std::string& s) { return catalogueCount(s).value_or(0); }
 
 } // namespace vimo

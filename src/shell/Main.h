@@ -147,9 +147,15 @@ private:
     void endTransitionWithoutScreen(const std::string& id);
     void leaveStandInFor(DisplayObject& screen);
     void dropStandIn();
+
+    // The loads of the current file still running, oldest first (the latest is `lader`): a
+    // press on play starts another without stopping them, and the first to complete counts.
+    std::vector<std::shared_ptr<URLLoader>> runningLoads_;
 };
 
 // Registers the classes of the shell and of the quiz (screens, overlays, loading clip, timeline clips).
 void registerShellClasses();
+// The symbol library files the game's screens, clips and pictures come from.
+const std::vector<std::string>& gameLibraryFiles();
 
 } // namespace vimo

@@ -5,6 +5,7 @@
 #include "platform/AsString.h"
 #include "platform/Log.h"
 #include "platform/net/URLLoader.h"
+#include "shell/CatalogueCheck.h"
 #include "shell/Main.h"
 #include "shell/Sprache.h"
 #include "shell/TextXML.h"
@@ -41,15 +42,23 @@ void Main::xml_laden() {
     lader_hin();
     trace("XML - wird geladen: " + temp_pfad);
     xml_geladen = true;
+    // Earlier loads of this file go on (a file slower than the presses on play would otherwise
+    // never arrive); those of another file could only be ignored.
+    std::erase_if(runningLoads_, [this](const std::shared_ptr<URLLoader>& l) {
+        return !l->loading() || l->url() != temp_pfad;
+    });
     lader = std::make_shared<URLLoader>();
+    runningLoads_.push_back(lader);
     lader->addEventListener(Event::COMPLETE, listener(this, &Main::XML_anwesend));
     lader->addEventListener(ProgressEvent::PROGRESS, listener(this, &Main::xml_fortschritt));
     lader->load(URLRequest(temp_pfad));
 }
 
 void Main::xml_fortschritt(Event& e) {
-    // Only the current load reports; an earlier one still running is ignored.
-    if (!lader || e.target() != lader.get()) return;
+    // The oldest running load of the current file is the one furthest on; it alone reports.
+    auto oldest = std::find_if(runningLoads_.begin(), runningLoads_.end(),
+                               [](const std::shared_ptr<URLLoader>& l) { return l->loading(); });
+    if (oldest == runningLoads_.end() || e.target() != oldest->get()) return;
     auto* p = dynamic_cast<ProgressEvent*>(&e);
     if (!p) return;
     double q = p->bytesLoaded / p->bytesTotal * 100;
@@ -63,19 +72,26 @@ void Main::xml_fortschritt(Event& e) {
 }
 
 void Main::XML_anwesend(Event& e) {
+    // Any load of the current file makes the catalogue ready; a late one of another language
+    // is ignored.
     auto* loader = dynamic_cast<URLLoader*>(e.target());
-    if (!lader || loader != lader.get()) return;
+    if (!loader || loader->url() != temp_pfad) return;
     XmlParseResult parsed = XmlDocument::parse(loader->data());
     if (!parsed.ok()) {
         // Stay not ready with the loading clip showing, so the play button retries.
         trace("XML - " + temp_pfad + " is not well-formed: " + parsed.error->describe());
         return;
     }
+    // The catalogue is here: the other loads of the file would only bring it again.
+    for (const auto& l : runningLoads_)
+        if (l.get() != loader) l->close();
+    runningLoads_.clear();
     lader_weg();
     xml_spielbereit = true;
     daten_xml = std::make_shared<XmlDocument>(parsed.document);
     textXML = TextXML::getInstance();
     textXML->init(*daten_xml);
+    checkCatalogue(*daten_xml, *textXML, temp_pfad, Sprache::brainThemeCount(land_name));
 }
 
 } // namespace vimo

@@ -8,6 +8,12 @@
 
 namespace vimo {
 
+const std::vector<std::string>& gameLibraryFiles() {
+    static const std::vector<std::string> files = {"info.xml", "monster.xml",  "panels.xml", "pictures.xml",
+                                                   "quiz.xml", "services.xml", "shell.xml"};
+    return files;
+}
+
 void registerShellClasses() {
     ClassRegistry& reg = ClassRegistry::global();
     reg.addAppClass("Titel", [](DisplayObject& app) -> DisplayObjectPtr {

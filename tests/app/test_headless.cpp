@@ -2,11 +2,15 @@
 #include <cairo.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
+#include "FilePermissions.h"
 #include "shell/ShellFixture.h"
 #include "app/App.h"
 #include "app/Options.h"
@@ -14,6 +18,7 @@
 #include "platform/headless/ScriptRunner.h"
 #include "platform/render/Renderer.h"
 #include "platform/Config.h"
+#include "platform/net/Assets.h"
 #include "platform/system/Navigate.h"
 #include "platform/system/Process.h"
 #include "services/GoViralExample.h"
@@ -246,6 +251,68 @@ TEST_F(HeadlessTest, SharingHeadlessStartsNoProgram) {
                     call.argv[0] == "wl-copy")
             << call.argv[0];
         EXPECT_TRUE(log.contains(call.argv[0] + ": recording (not started)"));
+    }
+}
+
+// The shell's symbol library missing or broken: the game still starts and runs (without its
+// title artwork), and one log line names the file and what is wrong with it.
+TEST_F(HeadlessTest, AMissingOrBrokenShellLibraryIsNamedInOneLine) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::absolute(assetsDirectory());
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant;  // given the shell library's path
+        std::string says;
+        bool permissionsBind = false;
+    };
+    auto write = [](const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; };
+    const std::vector<Case> cases = {
+        {"missing", [](const fs::path& p) { fs::remove(p); }, "shell.xml: missing from "},
+        {"a folder", [](const fs::path& p) { fs::remove(p), fs::create_directory(p); }, "shell.xml: a folder; skipped"},
+        {"a FIFO", [](const fs::path& p) { fs::remove(p), ::mkfifo(p.c_str(), 0644); },
+         "shell.xml: not a regular file; skipped"},
+        {"unreadable", [](const fs::path& p) { fs::permissions(p, fs::perms::none); },
+         "shell.xml: cannot be read (Permission denied); file skipped", true},
+        {"empty", [&](const fs::path& p) { write(p, ""); },
+         "shell.xml:1: XML error: No document element found (column 1, byte 0); file skipped"},
+        {"cut short", [&](const fs::path& p) { write(p, "<library>\n  <symbol name=\"Titel\" frames=\"3\">\n"); },
+         "shell.xml:2: XML error: Start-end tags mismatch (column 35, byte 44); file skipped"},
+        {"another root", [&](const fs::path& p) { write(p, "<?xml version=\"1.0\"?>\n<symbols/>\n"); },
+         "shell.xml:2: root element is <symbols>, not <library>; file skipped"},
+        {"no symbols", [&](const fs::path& p) { write(p, "<library>\n</library>\n"); }, "shell.xml:1: holds no <symbol>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path content = test::makeTempDir("vimo-content");
+        for (const char* part : {"art", "catalogues", "config", "sounds"})
+            fs::create_directory_symlink(shipped / part, content / part);
+        fs::copy(shipped / "library", content / "library", fs::copy_options::recursive);
+        c.plant(content / "library" / "shell.xml");
+        Options o = headless("en");
+        o.assets = content.string();
+        LogCapture log;
+        {
+            std::optional<test::FilePermissionsBind> permissions;
+            if (c.permissionsBind) {
+                permissions.emplace();
+                ASSERT_TRUE(permissions->binding());
+            }
+            App app(o);
+            ASSERT_TRUE(app.start());
+            permissions.reset();
+            app.runtime().advance(1.5);
+            ASSERT_NE(app.main(), nullptr);
+            EXPECT_TRUE(app.main()->xml_spielbereit);  // the game goes on without the artwork
+            EXPECT_NE(app.main()->titel_screen, nullptr);
+        }
+        std::vector<std::string> naming;
+        for (const auto& l : log.lines())
+            if (l.rfind("Library: ", 0) == 0 && l.find("shell.xml") != std::string::npos) naming.push_back(l);
+        EXPECT_EQ(naming.size(), 1u) << ::testing::PrintToString(naming);
+        for (const auto& line : naming) EXPECT_NE(line.find(c.says), std::string::npos) << line;
+        std::error_code ec;
+        fs::permissions(content / "library" / "shell.xml", fs::perms::owner_all, ec);
+        fs::remove_all(content, ec);
     }
 }
 

@@ -1,9 +1,15 @@
 // The quiz screen's edges, each on cards the test writes itself: tap and swipe limits,
 // when verdicts count, the card's time, the theme count, text sizes and fonts, the pause
 // joker and a card whose picture does not exist.
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "QuizFixture.h"
+#include "platform/net/Assets.h"
+#include "shell/CatalogueCheck.h"
 #include "platform/Clock.h"
 
 namespace vimo {
@@ -446,6 +452,98 @@ TEST_F(QuizEdgeTest, ThemesComeAgainInTheSameOrderAfterTheLast) {
     }
     EXPECT_EQ(seen, (std::vector<int>{order[0], order[1], order[2], order[0]}));
     EXPECT_EQ(s->themen_mix_arr, order);
+}
+
+// The shuffle as it is defined: the element at floor(r × length) taken out of the list and
+// appended to a new one. Every list, long or short, must come out in the same order after the
+// same draws.
+TEST_F(QuizEdgeTest, ShuffleTakesTheDrawsAndGivesTheOrderOfTakingElementsOutOfTheList) {
+    auto takingOut = [](std::vector<int> list) {
+        std::vector<int> out;
+        while (!list.empty()) {
+            size_t i = static_cast<size_t>(std::floor(mathRandom() * static_cast<double>(list.size())));
+            if (i >= list.size()) i = list.size() - 1;
+            out.push_back(list[i]);
+            list.erase(list.begin() + static_cast<long>(i));
+        }
+        return out;
+    };
+    std::vector<std::vector<int>> lists;
+    for (int n : {0, 1, 2, 3, 5, 10, 24, 30, 63, 64, 65, 1000}) lists.push_back(Spiel::arr_fuellen(n));
+    lists.push_back({9, 4, 4, 17, -2, 0, 4, 8});  // any values, twice and out of order
+    for (const auto& list : lists)
+        for (uint64_t seed : {1u, 7u, 2024u}) {
+            SCOPED_TRACE(std::to_string(list.size()) + " elements, seed " + std::to_string(seed));
+            rt.random().seed(seed);
+            std::vector<int> expected = takingOut(list);
+            const double nextAfterReference = mathRandom();
+            rt.random().seed(seed);
+            std::vector<int> given = list;
+            EXPECT_EQ(Spiel::ay_mischen(given), expected);
+            EXPECT_TRUE(given.empty());
+            EXPECT_EQ(mathRandom(), nextAfterReference);  // as many draws, no more
+        }
+    EXPECT_TRUE(Spiel::arr_fuellen(0).empty());
+    EXPECT_TRUE(Spiel::arr_fuellen(-5).empty());
+}
+
+// Whatever a catalogue's theme count says, the game starts on a list of themes no longer than
+// the catalogue has elements, and the load names a bad count once.
+TEST_F(QuizEdgeTest, AnyThemeCountGivesAGameOnABoundedListOfThemes) {
+    std::ifstream in(std::string(VIMO_SOURCE_ASSETS) + "/catalogues/fragen_de.xml", std::ios::binary);
+    std::stringstream shipped;
+    shipped << in.rdbuf();
+    struct Case {
+        const char* key;
+        std::string value;
+        bool brain;
+        int field;   // anz_themen_gesamt, the count as read
+        int themes;  // length of the theme list, -1: the catalogue's number of elements
+        bool named;  // the load names the value
+    };
+    const std::vector<Case> cases = {
+        {"anzahl_fragen", "24", false, 24, 24, false},
+        {"anzahl_fragen", "31", false, 31, 31, true},
+        {"anzahl_fragen", "0", false, 0, 0, true},
+        {"anzahl_fragen", "-7", false, -7, 0, true},
+        {"anzahl_fragen", "zehn", false, 0, 0, true},
+        {"anzahl_fragen", "2147483648", false, 0, 0, true},
+        {"anzahl_fragen", "1000000", false, 1000000, -1, true},
+        {"anzahl_fragen", "2147483647", false, 2147483647, -1, true},
+        {"anzahl_fragen_brain", "100000000", true, 100000000, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        newRun();
+        std::string text = shipped.str();
+        const std::string entry = "<texte id=\"" + std::string(c.key) + "\">";
+        const size_t at = text.find(entry) + entry.size();
+        text.replace(at, text.find('<', at) - at, c.value);
+        const std::string assets = test::makeTempDir("vimo-assets");
+        std::filesystem::create_directories(assets + "/catalogues");
+        std::ofstream(assets + "/catalogues/fragen_de.xml", std::ios::binary) << text;
+        setAssetsDirectoryOverride(assets);
+        LogCapture caseLog;
+        startApp("tablet", 3);
+        main->brain = c.brain;
+        Spiel* s = enterQuiz();
+        ASSERT_NE(s, nullptr);
+        startGame();
+        EXPECT_NE(waitForOpenCard(), nullptr);
+
+        EXPECT_EQ(s->anz_themen_gesamt, c.field);
+        const int elements = themeListLimit(*main->daten_xml);
+        std::vector<int> themen = s->themen_mix_arr;
+        std::sort(themen.begin(), themen.end());
+        EXPECT_EQ(themen, Spiel::arr_fuellen(c.themes < 0 ? elements : c.themes));
+        int naming = 0;
+        for (const auto& l : caseLog.lines())
+            naming += l.rfind("Catalogue ", 0) == 0 && l.find(c.value) != std::string::npos;
+        EXPECT_EQ(naming, c.named ? 1 : 0);
+        setAssetsDirectoryOverride(std::nullopt);
+        std::error_code ec;
+        std::filesystem::remove_all(assets, ec);
+    }
 }
 
 }  // namespace

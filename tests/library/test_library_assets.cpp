@@ -12,6 +12,7 @@
 #include "platform/MovieClip.h"
 #include "platform/library/LibraryLoader.h"
 #include "platform/library/Requirements.h"
+#include "shell/Main.h"
 
 namespace vimo {
 namespace {
@@ -39,6 +40,18 @@ TEST(LibraryAssets, PackagedLibraryLoadsWithoutProblems) {
     EXPECT_TRUE(r.ok()) << "problems:" << joined(r.problems);
     EXPECT_FALSE(r.files.empty());
     EXPECT_FALSE(r.symbols.empty());
+}
+
+// The game names each packaged library file (the demo's aside), so one gone missing is reported.
+TEST(LibraryAssets, TheGameExpectsEveryPackagedLibraryFile) {
+    std::vector<std::string> packaged;
+    for (const auto& e : fs::directory_iterator(defaultLibraryDir()))
+        if (e.path().extension() == ".xml" && e.path().filename() != "demo.xml")
+            packaged.push_back(e.path().filename().string());
+    std::vector<std::string> expected = gameLibraryFiles();
+    std::sort(packaged.begin(), packaged.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, packaged);
 }
 
 TEST(LibraryAssets, PackagedLibraryMeetsEveryRequirementList) {

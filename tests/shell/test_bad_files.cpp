@@ -1,6 +1,9 @@
 // Bad files on disk and what becomes of each: the settings file, the catalogue and the
 // art. Whatever the file, the game starts and reaches the title.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -112,6 +115,7 @@ TEST_F(BadFileTest, EveryBadFileHasItsOutcome) {
         for (int i = 0; i < 100000; ++i) s += " a" + std::to_string(i) + "=\"x\"";
         return s;
     }();
+    int held = -1;  // a descriptor the case holds a lock with, as a running game's save does
     auto plantCatalogue = [this](const std::string& text) { writeFile(ownPart("catalogues") / "fragen_de.xml", text); };
     auto shippedCatalogueWith = [this](const std::string& extra) {
         std::string text = bytesOf(shipped / "catalogues" / "fragen_de.xml");
@@ -220,6 +224,26 @@ TEST_F(BadFileTest, EveryBadFileHasItsOutcome) {
              for (const char* kept :
                   {".sprache.dat.keep", ".sprache.dat.k9Xq2Z.bak", "sprache.dat.k9Xq2Z", ".sprache.dat.Dir123"})
                  EXPECT_TRUE(fs::exists(folder / kept)) << kept;
+         }},
+        {"temporary file of a save another running game is making",
+         [&] {
+             writeSettings(record(6));
+             fs::path folder = settings().parent_path();
+             writeFile(folder / ".sprache.dat.Lk3d9Q", "being written");
+             writeFile(folder / ".sprache.dat.Zz0000", "partial");
+             held = ::open((folder / ".sprache.dat.Lk3d9Q").c_str(), O_RDONLY | O_CLOEXEC);
+             ASSERT_GE(held, 0);
+             ASSERT_EQ(::flock(held, LOCK_EX), 0);
+         },
+         {"sprache.dat.Lk3d9Q is being written by another running game; left alone"},
+         [&](Main& m, const LogCapture&) {
+             fs::path folder = settings().parent_path();
+             EXPECT_TRUE(fs::exists(folder / ".sprache.dat.Lk3d9Q"));
+             EXPECT_FALSE(fs::exists(folder / ".sprache.dat.Zz0000"));
+             EXPECT_EQ(m.best_score, 6);
+             save(m);  // this game's own saves go on beside it
+             EXPECT_TRUE(readSettings().get("brain").toBoolean());
+             ::close(held);
          }},
         {"catalogue is empty", [&] { plantCatalogue(""); }, {"No root element"},
          [this](Main& m, const LogCapture&) { expectCatalogueFailed(m); }},

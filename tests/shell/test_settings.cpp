@@ -1,9 +1,17 @@
 // The settings store: stored records with missing or unknown members, broken files,
 // saves after the file vanished, and Main's save wrappers.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "ShellFixture.h"
 #include "shell/Save_Settings.h"
+
+extern char** environ;
 
 namespace vimo {
 namespace {
@@ -153,6 +161,45 @@ TEST_F(SettingsTest, SystemLanguageOfANewRecord) {
         EXPECT_EQ(m.sprache_nr, nr);
         EXPECT_EQ(readSettings().get("sprache_nr").toInt(), nr);
     }
+}
+
+// Games started beside a running one clean up the settings folder they share. The running
+// game saves again and again (its music switch), one start-up clean-up after another runs
+// meanwhile: every save goes through.
+TEST_F(SettingsTest, CleanUpsOfStartingGamesLeaveARunningGamesSavesAlone) {
+    constexpr int kSaves = 200;
+    std::string script = "wait 1.5\ntap titel_screen.info_btn\nwait 1.2\n";
+    for (int i = 0; i < kSaves; ++i) script += "tap info_screen.sound_btn\n";
+    const std::string scriptFile = docs + "/saves.txt";
+    const std::string gameLog = docs + "/game.log";
+    std::ofstream(scriptFile) << script;
+    std::vector<std::string> args = {VIMO_BINARY, "--headless", "--profile", "phone", "--documents", docs,
+                                     "--data",    docs + "/data", "--script", scriptFile};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t output;
+    posix_spawn_file_actions_init(&output);
+    posix_spawn_file_actions_addopen(&output, 2, gameLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &output, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&output);
+
+    const File settings(settingsPath());
+    int status = -1;
+    while (::waitpid(pid, &status, WNOHANG) == 0) FileStream::removeStaleTemporaries(settings);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+
+    std::ifstream in(gameLog);
+    std::string line, failed;
+    int toggles = 0;
+    while (std::getline(in, line)) {
+        toggles += line.find("Sound Loop war") != std::string::npos;
+        if (failed.empty() && line.find("could not be saved") != std::string::npos) failed = line;
+    }
+    EXPECT_EQ(toggles, kSaves);
+    EXPECT_EQ(failed, "");
+    EXPECT_TRUE(readSettings().get("hg_sound_an").toBoolean());  // an even number of toggles
 }
 
 } // namespace

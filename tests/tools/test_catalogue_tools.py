@@ -202,6 +202,15 @@ class Checker(unittest.TestCase):
              r"thema_1: Russian beg '- это домашнее животное' holds 'не' inside a word"),
             ("en", 'text_name="sun" flag="true" bild_name="Sonne"', 'text_name="sun" flag="false" bild_name="Sonne"',
              r"flag false is wrong: the text 'sun' names the picture"),
+            # Theme counts as the game reads them: a plus sign reads 0, a count past the file's
+            # elements draws from as many themes as it has, and missing themes come in one line.
+            ("de", '<texte id="anzahl_fragen">24</texte>', '<texte id="anzahl_fragen">+24</texte>',
+             r"texte 'anzahl_fragen' is '\+24', not an integer \(the game reads 0\)"),
+            ("de", '<texte id="anzahl_fragen">24</texte>', '<texte id="anzahl_fragen">2147483647</texte>',
+             r"texte 'anzahl_fragen' is 2147483647, more themes than the file's (\d+) elements can hold; "
+             r"a game draws from themes 1 to \1 only"),
+            ("de", '<texte id="anzahl_fragen_brain">30</texte>', '<texte id="anzahl_fragen_brain">33</texte>',
+             r"fragen_de\.xml: thema_31\.\.thema_33 missing \(the theme count asks for 1\.\.33\)"),
         ]
         for lang, old, new, expected in cases:
             with self.subTest(expected=expected):

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -78,6 +79,31 @@ mode_t modeFor(const std::string& target) {
     return 0644;
 }
 
+// Makes the temporary file of a save and takes an exclusive lock on it, which the save holds
+// until the file has its final name: the start-up clean-up of another game removes only the
+// temporary files it can lock. That clean-up may take a name between its making and the lock;
+// the save then goes on under a new name. Gives the descriptor, or -1 with `error` set.
+int lockedTemporary(const std::string& pattern, std::string& path, std::string& error) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        int fd = mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            error = lastError();
+            return -1;
+        }
+        struct stat mine, named;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &mine) == 0 && ::lstat(name.data(), &named) == 0 &&
+            mine.st_dev == named.st_dev && mine.st_ino == named.st_ino) {
+            path = name.data();
+            return fd;
+        }
+        ::close(fd);  // a clean-up holds or has removed the name; it decides what becomes of it
+    }
+    error = "another game's clean-up kept taking the temporary files";
+    return -1;
+}
+
 // Writes bytes to a temporary file beside target, syncs it and renames it over target,
 // then syncs the folder so the rename itself survives a crash (without `durable`, the system
 // writes both back when it likes). Gives "" on success; on failure the temporary file is
@@ -86,18 +112,21 @@ std::string replaceAtomically(const std::string& target, const std::vector<uint8
     fs::path path(target);
     fs::path folder = folderOf(path);
     std::string pattern = (folder / (temporaryPrefix(path) + std::string(kTempSuffix, 'X'))).string();
-    std::vector<char> tempName(pattern.begin(), pattern.end());
-    tempName.push_back('\0');
 
-    int fd = mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0) return "cannot create a temporary file in " + folder.string() + ": " + lastError();
-    const std::string tempPath(tempName.data());
+    std::string tempPath, lockError;
+    int fd = lockedTemporary(pattern, tempPath, lockError);
+    if (fd < 0) return "cannot create a temporary file in " + folder.string() + ": " + lockError;
+    // A second descriptor keeps the lock while the first is closed (which reports late write
+    // errors) and until the rename is done.
+    int lockFd = ::dup(fd);
     auto discard = [&](const std::string& what) {
         std::string error = what + ": " + lastError();
         if (fd >= 0) ::close(fd);
         ::unlink(tempPath.c_str());
+        if (lockFd >= 0) ::close(lockFd);
         return error;
     };
+    if (lockFd < 0) return discard("dup");
 
     if (fchmod(fd, modeFor(target)) != 0) return discard("chmod");
     if (!writeAll(fd, bytes.data(), bytes.size())) return discard("write");
@@ -106,6 +135,7 @@ std::string replaceAtomically(const std::string& target, const std::vector<uint8
     fd = -1;
     if (closeResult != 0) return discard("close");
     if (std::rename(tempPath.c_str(), target.c_str()) != 0) return discard("rename");
+    ::close(lockFd);
     if (!durable) return {};
 
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -180,12 +210,26 @@ int FileStream::removeStaleTemporaries(const File& target) {
         std::error_code kindError;
         if (!isTemporaryOf(leaf, prefix) || it->symlink_status(kindError).type() != fs::file_type::regular)
             continue;
-        if (::unlink(it->path().c_str()) == 0) {
-            ++removed;
-            trace("FileStream: removed " + it->path().string() + ", left by an interrupted save");
-        } else {
-            trace("FileStream: cannot remove " + it->path().string() + ": " + lastError());
+        const std::string file = it->path().string();
+        // A save in progress, of another running game, holds its temporary file locked.
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) {
+            if (errno != ENOENT) trace("FileStream: cannot remove " + file + ": " + lastError());
+            continue;
         }
+        struct stat held, named;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            trace("FileStream: " + file + " is being written by another running game; left alone");
+        } else if (fstat(fd, &held) == 0 && ::lstat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                   held.st_ino == named.st_ino) {
+            if (::unlink(file.c_str()) == 0) {
+                ++removed;
+                trace("FileStream: removed " + file + ", left by an interrupted save");
+            } else {
+                trace("FileStream: cannot remove " + file + ": " + lastError());
+            }
+        }
+        ::close(fd);  // after the unlink: a save that made this name meanwhile finds it gone
     }
     return removed;
 }

@@ -59,7 +59,9 @@ public:
     void setDurable(bool durable) { durable_ = durable; }
 
     // Removes the temporary files an interrupted save of `target` left in its folder
-    // (".<name>.XXXXXX"); answers how many. Call it before the first save of a run.
+    // (".<name>.XXXXXX"); answers how many. Call it before the first save of a run. A save
+    // holds a lock on its temporary file until the file has its name, so the one of another
+    // game still running is left alone.
     static int removeStaleTemporaries(const File& target);
 
 private:

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -75,35 +75,25 @@ std::optional<uint32_t> parseColor(std::string_view s) {
     return v;
 }
 
-// The whole of an open file, read in one go (a character at a time costs more than the parse).
-std::string readAll(std::ifstream& in) {
-    std::string text;
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<size_t>(in.gcount()));
-    }
-    // What is left (a file that grew, or one whose size cannot be told) is read as it comes.
-    in.clear();
-    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return text;
-}
-
 enum class FileRead { Ok, Missing, TooLarge };
 
 // A regular file's bytes, with as few system calls as can be: there are hundreds of drawings.
-// Anything else (a folder, a pipe, a device) counts as missing.
-FileRead readRegularFile(const fs::path& path, size_t maxBytes, std::string& out) {
+// Anything else (a folder, a pipe, a device) counts as missing; `why` says what went wrong.
+FileRead readRegularFile(const fs::path& path, size_t maxBytes, std::string& out, std::string* why = nullptr) {
+    auto missing = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return FileRead::Missing;
+    };
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return FileRead::Missing;
+    if (fd < 0) return missing(std::strerror(errno));
     struct stat st {};
     FileRead result = FileRead::Ok;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        result = FileRead::Missing;
+    if (::fstat(fd, &st) != 0) {
+        result = missing(std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        result = missing(S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file");
     } else if (static_cast<uintmax_t>(st.st_size) > maxBytes) {
+        if (why) *why = "larger than " + std::to_string(maxBytes >> 20) + " MB";
         result = FileRead::TooLarge;
     } else {
         out.resize(static_cast<size_t>(st.st_size));
@@ -111,7 +101,11 @@ FileRead readRegularFile(const fs::path& path, size_t maxBytes, std::string& out
         while (got < out.size()) {
             ssize_t n = ::read(fd, out.data() + got, out.size() - got);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
+            if (n < 0) {
+                result = missing(std::strerror(errno));
+                break;
+            }
+            if (n == 0) break;
             got += static_cast<size_t>(n);
         }
         out.resize(got);
@@ -121,6 +115,7 @@ FileRead readRegularFile(const fs::path& path, size_t maxBytes, std::string& out
 }
 
 constexpr size_t kMaxArtBytes = 16u << 20;
+constexpr size_t kMaxLibraryBytes = 64u << 20;
 
 // An art file as read and measured; the messages about it are made by whoever uses it.
 struct ArtFile {
@@ -420,12 +415,11 @@ void Loader::readFile(const fs::path& path) {
     file_ = path.filename().string();
     report_.files.push_back(file_);
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem(file_, 0, nullptr, "cannot read the file; skipped");
+    std::string text, why;
+    if (readRegularFile(path, kMaxLibraryBytes, text, &why) != FileRead::Ok) {
+        problem(file_, 0, nullptr, "cannot be read (" + why + "); file skipped");
         return;
     }
-    std::string text = readAll(in);
     lineStarts_.assign(1, 0);
     for (size_t i = 0; i < text.size(); ++i)
         if (text[i] == '\n') lineStarts_.push_back(i + 1);
@@ -441,8 +435,8 @@ void Loader::readFile(const fs::path& path) {
         int line = static_cast<int>(it - lineStarts_.begin());
         size_t col = off - lineStarts_[static_cast<size_t>(line - 1)] + 1;
         problem(file_, line, nullptr,
-                std::string("XML error: ") + res.description() + " (column " + std::to_string(col) +
-                    "); file skipped");
+                std::string("XML error: ") + res.description() + " (column " + std::to_string(col) + ", byte " +
+                    std::to_string(off) + "); file skipped");
         return;
     }
     pugi::xml_node root = doc.document_element();
@@ -451,6 +445,7 @@ void Loader::readFile(const fs::path& path) {
                 "root element is <" + std::string(root.name()) + ">, not <library>; file skipped");
         return;
     }
+    if (!root.child("symbol")) problem(file_, lineOf(root), nullptr, "holds no <symbol>");
     Where w = at(root, nullptr);
     checkAttributes(root, {}, {}, w);
     checkChildren(root, {"symbol"}, w, false);
@@ -952,23 +947,33 @@ void Loader::finish(SymbolLibrary& into) {
 
 } // namespace
 
-LibraryLoadReport loadLibrary(const std::string& libraryDir, const std::string& artDir, SymbolLibrary& into) {
+LibraryLoadReport loadLibrary(const std::string& libraryDir, const std::string& artDir, SymbolLibrary& into,
+                              const std::vector<std::string>& expected) {
     LibraryLoadReport report;
     Loader loader(artDir, report);
+    auto problem = [&report](const std::string& msg) {
+        trace("Library: " + msg);
+        report.problems.push_back(msg);
+    };
     std::vector<fs::path> files;
     std::error_code ec;
     fs::directory_iterator it(libraryDir, ec);
     if (ec) {
-        std::string msg = libraryDir + ": cannot open the library folder (" + ec.message() + ")";
-        trace("Library: " + msg);
-        report.problems.push_back(msg);
+        problem(libraryDir + ": cannot open the library folder (" + ec.message() + ")");
         return report;
     }
+    std::vector<std::string> found;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
+        if (it->path().extension() != ".xml") continue;
+        found.push_back(it->path().filename().string());
         std::error_code fec;
-        if (it->path().extension() == ".xml" && it->is_regular_file(fec)) files.push_back(it->path());
+        if (it->is_regular_file(fec)) files.push_back(it->path());
+        else problem(found.back() + ": " + (it->is_directory(fec) ? "a folder" : "not a regular file") + "; skipped");
     }
+    for (const std::string& name : expected)
+        if (std::find(found.begin(), found.end(), name) == found.end())
+            problem(name + ": missing from " + libraryDir + "; none of its symbols are there");
     std::sort(files.begin(), files.end(),
               [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
     std::optional<ArtPrefetch> prefetch;

@@ -16,8 +16,10 @@ struct LibraryLoadReport {
 };
 
 // Loads every *.xml directly in `libraryDir` (by name) into `into`; art paths are
-// relative to `artDir`. Every problem is also traced.
-LibraryLoadReport loadLibrary(const std::string& libraryDir, const std::string& artDir, SymbolLibrary& into);
+// relative to `artDir`. Every problem is also traced; a file that cannot be used at all
+// (unreadable, not XML, another root, or one of `expected` missing) is named in one line.
+LibraryLoadReport loadLibrary(const std::string& libraryDir, const std::string& artDir, SymbolLibrary& into,
+                              const std::vector<std::string>& expected = {});
 
 // The library and art folders of the content root (assetsDirectory()).
 std::string defaultLibraryDir();

@@ -80,10 +80,14 @@ void URLLoader::load(const URLRequest& request) {
     url_ = request.url;
     bytesLoaded_ = 0;
     bytesTotal_ = 0;
+    loading_ = true;
     schedule(std::move(p));
 }
 
-void URLLoader::close() { ++loadId_; }
+void URLLoader::close() {
+    ++loadId_;
+    loading_ = false;
+}
 
 bool URLLoader::current(const Pending& p) const { return p.id == loadId_; }
 
@@ -124,11 +128,13 @@ void URLLoader::step(const std::shared_ptr<Pending>& p) {
     p->bytes.erase(0, skip);
     data_ = std::move(p->bytes);
     p->bytes.clear();
+    loading_ = false;
     Event complete(Event::COMPLETE);
     dispatchEvent(complete);
 }
 
 void URLLoader::fail(const std::string& reason) {
+    loading_ = false;
     std::string text = "Error #2032: Stream Error. URL: " + url_;
     trace(text + " (" + reason + ")");
     if (!hasEventListener(IOErrorEvent::IO_ERROR)) return;

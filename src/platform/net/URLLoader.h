@@ -34,6 +34,8 @@ public:
     uint64_t bytesLoaded() const { return bytesLoaded_; }
     uint64_t bytesTotal() const { return bytesTotal_; }
     const std::string& url() const { return url_; }
+    // A load has started and has neither completed nor failed (nor been closed).
+    bool loading() const { return loading_; }
 
     std::string debugName() const override { return "URLLoader"; }
 
@@ -49,6 +51,7 @@ private:
     uint64_t bytesLoaded_ = 0;
     uint64_t bytesTotal_ = 0;
     uint64_t loadId_ = 0;
+    bool loading_ = false;
 };
 
 } // namespace vimo
