@@ -29,6 +29,13 @@ int64_t valueOf(const Counts& c, const char* name) {
     return it == c.end() ? 0 : it->second;
 }
 
+// When the counts could not be written: what a store that can only be read holds, so that
+// answers given in earlier runs still count.
+std::optional<Counts> readOnlyCounts(const std::optional<Counts>& written, ScoreStore& store) {
+    if (written || !store.readOnly()) return std::nullopt;
+    return store.counts();
+}
+
 // Stored counts and times may be anything: sums and spans stop at the ends of the range.
 int64_t plus(int64_t a, int64_t b) {
     int64_t sum;
@@ -71,8 +78,11 @@ void LocalRateBox::created() {
     Extensions::current().database().post([weak = self(), now](ScoreStore& store) -> ScoreDatabase::Reply {
         auto counts = store.updateCounts({{kFirstUse, 0}}, {});
         if (counts && valueOf(*counts, kFirstUse) == 0) counts = store.updateCounts({}, {{kFirstUse, now}});
-        return [weak, counts, now] {
-            if (auto box = weak.lock()) box->received(counts, {}, {{kFirstUse, now}});
+        auto kept = readOnlyCounts(counts, store);
+        Counts firstUse;
+        if (!kept || valueOf(*kept, kFirstUse) == 0) firstUse[kFirstUse] = now;
+        return [weak, counts, kept, firstUse] {
+            if (auto box = weak.lock()) box->received(counts, {}, firstUse, kept);
         };
     });
 }
@@ -96,22 +106,26 @@ void LocalRateBox::update(Counts add, Counts set, bool mayAsk) {
     Extensions::current().database().post([weak = self(), add, set, mayAsk, asker = asker_](ScoreStore& store)
                                                -> ScoreDatabase::Reply {
         auto counts = store.updateCounts(add, set);
-        return [weak, add, set, mayAsk, asker, counts] {
+        auto kept = readOnlyCounts(counts, store);
+        return [weak, add, set, mayAsk, asker, counts, kept] {
             auto box = weak.lock();
             if (!box) return;
-            box->received(counts, add, set);
+            box->received(counts, add, set, kept);
             // The event stays counted: when the player has moved on, the next one asks.
             if (mayAsk && asker.present()) box->ask();
         };
     });
 }
 
-void LocalRateBox::received(const std::optional<Counts>& stored, const Counts& add, const Counts& set) {
+void LocalRateBox::received(const std::optional<Counts>& stored, const Counts& add, const Counts& set,
+                            const std::optional<Counts>& readOnly) {
     if (stored) {
         apply({}, *stored);
         return;
     }
-    // The store's problem is in the log already: count for this run only.
+    // The store's problem is in the log already: count for this run only, from what a store
+    // that can only be read holds.
+    if (readOnly && !storeMissing_) apply({}, *readOnly);  // once: later replies count on from it
     storeMissing_ = true;
     apply(add, set);
 }

@@ -39,9 +39,11 @@ protected:
 private:
     // Changes the stored counts on the store's thread; the reply keeps state_ and may ask.
     void update(std::map<std::string, int64_t> add, std::map<std::string, int64_t> set, bool mayAsk);
-    // The counts the store answered; without them, the change applied to this run's own.
+    // The counts the store answered; without them, the change applied to this run's own,
+    // which start from `readOnly`, the counts of a store that can only be read.
     void received(const std::optional<std::map<std::string, int64_t>>& stored,
-                  const std::map<std::string, int64_t>& add, const std::map<std::string, int64_t>& set);
+                  const std::map<std::string, int64_t>& add, const std::map<std::string, int64_t>& set,
+                  const std::optional<std::map<std::string, int64_t>>& readOnly);
     void apply(const std::map<std::string, int64_t>& add, const std::map<std::string, int64_t>& set);
     void ask();
     void answered(RatePrompt::Answer answer);

@@ -794,4 +794,24 @@ std::optional<std::map<std::string, int64_t>> ScoreStore::updateCounts(const std
     return counts;
 }
 
+std::optional<std::map<std::string, int64_t>> ScoreStore::counts() {
+    if (!open()) return std::nullopt;
+    error_.clear();
+    sqlite3_stmt* all = statement(kAllCounts);
+    if (!all) {
+        int code = sqlite3_extended_errcode(db_);
+        fail(code, "cannot read the prompt's counts in " + path_, message(code));
+        return std::nullopt;
+    }
+    std::map<std::string, int64_t> out;
+    int rc;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) out[columnText(all, 0)] = sqlite3_column_int64(all, 1);
+    sqlite3_reset(all);
+    if (rc != SQLITE_DONE) {
+        fail(rc, "cannot read the prompt's counts in " + path_, message(rc));
+        return std::nullopt;
+    }
+    return out;
+}
+
 } // namespace vimo

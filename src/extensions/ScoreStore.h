@@ -86,6 +86,8 @@ public:
     // transaction, answering every count afterwards.
     std::optional<std::map<std::string, int64_t>> updateCounts(const std::map<std::string, int64_t>& add,
                                                                const std::map<std::string, int64_t>& set);
+    // Every named count as stored, without writing: also for a file that can only be read.
+    std::optional<std::map<std::string, int64_t>> counts();
 
 private:
     // Unusable: a database, but not of the shape the store reads and writes. ReadOnly: it

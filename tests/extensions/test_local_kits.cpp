@@ -480,6 +480,39 @@ TEST_F(LocalKitsTest, AStoreThatCanOnlyBeReadStillSignsInAndShowsItsScores) {
     EXPECT_EQ(ScoreStore(data).count("vimo_highscore"), 1);
 }
 
+// A store that can only be read still holds the answers and counts of earlier runs: a
+// "never" given before is kept, and the run counts on from what is stored.
+TEST_F(LocalKitsTest, APromptStoreThatCanOnlyBeReadKeepsEarlierAnswers) {
+    for (bool never : {true, false}) {
+        SCOPED_TRACE(never ? "never asked again" : "asked at the next event");
+        const std::string folder = data + (never ? "/never" : "/counting");
+        const int64_t day = 24 * 3600;
+        {
+            std::map<std::string, int64_t> stored = {{"rate.events", 5}, {"rate.launches", 4}, {"rate.first_use", now - 9 * day}};
+            if (never) stored["rate.never"] = 1;
+            ASSERT_TRUE(ScoreStore(folder).updateCounts({}, stored));
+        }
+        ASSERT_EQ(::chmod((folder + "/" + ScoreStore::kFileName).c_str(), 0444), 0);
+        test::FilePermissionsBind bind;
+        ASSERT_TRUE(bind.binding());
+        Runtime run;
+        Extensions::current().dataFolder = folder;
+        Extensions::current().wallClock = [this] { return now; };
+        auto box = std::make_shared<LocalRateBox>();
+        RateBox::install(box);
+        RateBox::create(promptSettings());
+        box->onLaunch();
+        box->incrementEventCount();
+        Extensions::current().database().waitIdle();
+        run.tick();
+        EXPECT_EQ(box->state().never, never);
+        EXPECT_EQ(box->state().events, 6);
+        EXPECT_EQ(box->state().launches, 5);
+        EXPECT_EQ(box->state().firstUse, now - 9 * day);
+        EXPECT_EQ(box->prompt() != nullptr, !never);
+    }
+}
+
 // Reports kept while another program held the file are written when the run ends, or named
 // in the log when the lock outlasts the run.
 TEST_F(LocalKitsTest, ReportsKeptForALockAreStoredAtTheEndOrNamed) {
