@@ -33,7 +33,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import explanations  # noqa: E402
-from sprache import CODES as LANGS, EXPLAINED as EXPLANATION_LANGS, catalogue_file  # noqa: E402
+from languages import CODES as LANGS, EXPLAINED as EXPLANATION_LANGS, catalogue_file  # noqa: E402
 
 
 def language_codes():
@@ -168,7 +168,7 @@ class Catalogue:
         self.lang = lang
         self.name = os.path.basename(path)
         self.ok = False
-        self.texte = {}
+        self.texts = {}
         self.themes = {}
         self.n = self.nb = None
         self.m = None
@@ -200,9 +200,9 @@ class Catalogue:
         for el in root:
             if el.tag == "texte":
                 key = el.get("id")
-                if key in self.texte:
+                if key in self.texts:
                     r.error(self.name, "texte %r occurs more than once" % key)
-                self.texte.setdefault(key, (el.text or "").strip())
+                self.texts.setdefault(key, (el.text or "").strip())
                 continue
             m = re.fullmatch(r"thema_(\d+)", el.tag)
             if not m:
@@ -218,13 +218,13 @@ class Catalogue:
             self.themes[number] = Theme(number, el)
 
 
-def check_texte(cat, r):
+def check_interface_texts(cat, r):
     where = cat.name
     for key in KEYS:
-        if key not in cat.texte:
+        if key not in cat.texts:
             r.error(where, "texte %r missing" % key)
     for key in ("anzahl_fragen", "anzahl_fragen_brain"):
-        value = cat.texte.get(key)
+        value = cat.texts.get(key)
         if value is None:
             continue
         # Read as the game reads it: ASCII digits with an optional minus, within a 32-bit int.
@@ -243,12 +243,12 @@ def check_texte(cat, r):
             cat.nb = number
     if cat.n is not None and cat.nb is not None and cat.nb < cat.n:
         r.error(where, "anzahl_fragen_brain (%d) is below anzahl_fragen (%d)" % (cat.nb, cat.n))
-    yes, no = cat.texte.get("ist_richtig"), cat.texte.get("ist_falsch")
+    yes, no = cat.texts.get("ist_richtig"), cat.texts.get("ist_falsch")
     if yes == "" or no == "":
         r.error(where, "ist_richtig and ist_falsch must not be empty (empty means a time-out)")
     elif yes is not None and yes == no:
         r.error(where, "ist_richtig and ist_falsch must differ")
-    fits, after_all = cat.texte.get("passt_nicht"), cat.texte.get("stimmt_doch")
+    fits, after_all = cat.texts.get("passt_nicht"), cat.texts.get("stimmt_doch")
     if fits is not None and fits == after_all:
         r.error(where, "passt_nicht and stimmt_doch must differ")
 
@@ -290,7 +290,7 @@ def check_theme(cat, th, r):
         cw = "%s card %s" % (where, c.get("id", "?"))
         flag = c.get("flag")
         text = c.get("text_name", "")
-        bild = c.get("bild_name", "")
+        picture = c.get("bild_name", "")
         flags.add(flag)
         if flag not in ("true", "false"):
             r.error(cw, "flag %r must be exactly 'true' or 'false'" % flag)
@@ -300,12 +300,12 @@ def check_theme(cat, th, r):
             r.warn(cw, "text_name %r has blanks at its ends" % text)
         if len(text) > CARD_TEXT_SOFT_LIMIT:
             r.warn(cw, "card text %r has %d characters (smallest font)" % (text, len(text)))
-        kind = card_kind(bild)
+        kind = card_kind(picture)
         if kind == "calc":
             check_calc_card(cw, th, c, r)
         elif kind == "picture":
-            if bild not in OBJECT_PICTURES:
-                r.error(cw, "bild_name %r is not a picture symbol" % bild)
+            if picture not in OBJECT_PICTURES:
+                r.error(cw, "bild_name %r is not a picture symbol" % picture)
             if lang in EN_NAME_LANGS and c.get("en_name", "").strip() == "":
                 r.error(cw, "picture card without en_name (the explanation quotes it)")
             elif lang in EN_NAME_LANGS:
@@ -345,11 +345,11 @@ def check_picture_flag(cw, th, c, lang, r):
 
 
 def check_calc_card(cw, th, c, r):
-    bild = c.get("bild_name", "")
-    if bild not in NUMBER_PICTURES:
-        r.error(cw, "bild_name %r is not a number picture (Zahl_1..Zahl_30, Zahl_222)" % bild)
+    picture = c.get("bild_name", "")
+    if picture not in NUMBER_PICTURES:
+        r.error(cw, "bild_name %r is not a number picture (Zahl_1..Zahl_30, Zahl_222)" % picture)
         return
-    shown = int(bild[len("Zahl_"):])
+    shown = int(picture[len("Zahl_"):])
     if c.get("zahl_name") != str(shown):
         r.error(cw, "zahl_name %r differs from the picture's number %d" % (c.get("zahl_name"), shown))
     value = evaluate(c.get("text_name", ""))
@@ -411,7 +411,7 @@ def theme_ranges(numbers):
 
 
 def check_file(cat, r):
-    check_texte(cat, r)
+    check_interface_texts(cat, r)
     top = min(max(cat.n or 0, cat.nb or 0), cat.elements)
     missing = [number for number in range(1, top + 1) if number not in cat.themes]
     if missing:

@@ -26,12 +26,12 @@ import sys
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import sprache  # noqa: E402
+import languages  # noqa: E402
 
 MARKER = "NICHT "
-EXPLAINED = sprache.EXPLAINED
+EXPLAINED = languages.EXPLAINED
 # Languages whose brain mode plays the extra themes up to anzahl_fragen_brain.
-BRAIN_LANGS = sprache.BRAIN_LANGS
+BRAIN_LANGS = languages.BRAIN_LANGS
 ENDINGS = ("timeout", "wrong_yes", "wrong_no")
 
 
@@ -43,10 +43,10 @@ def upper_case(s):
     return (first if len(first) == 1 else s[0]) + s[1:]
 
 
-def card_kind(bild):
-    if bild == "":
+def card_kind(picture):
+    if picture == "":
         return "text"
-    if "Zahl_" in bild:
+    if "Zahl_" in picture:
         return "calc"
     return "picture"
 
@@ -54,7 +54,7 @@ def card_kind(bild):
 class Card:
     """What the explanation reads about one card of one catalogue."""
 
-    def __init__(self, lang, theme, frage, beg, attrs, texte, blank=None):
+    def __init__(self, lang, theme, frage, beg, attrs, texts, blank=None):
         if blank is not None:
             # Probe rendering: every empty value shows up as `blank`, so a checker can see where it lands.
             def fill(value):
@@ -63,9 +63,9 @@ class Card:
             attrs = {k: (v if k in ("bild_name", "flag", "id") else fill(v)) for k, v in attrs.items()}
             for key in ("text_name", "artikel", "zahl_name", "en_name"):
                 attrs.setdefault(key, blank)
-            texte = {k: fill(v) for k, v in texte.items()}
+            texts = {k: fill(v) for k, v in texts.items()}
             for key in ("ist_richtig", "ist_falsch", "aber_nicht", "aber_doch", "passt_nicht", "stimmt_doch"):
-                texte.setdefault(key, blank)
+                texts.setdefault(key, blank)
         self.lang = lang
         self.theme = theme
         self.frage = frage            # with "--" turned into line feeds
@@ -73,22 +73,22 @@ class Card:
         self.id = attrs.get("id", "")
         self.text = attrs.get("text_name", "")
         self.flag = attrs.get("flag", "")
-        self.bild = attrs.get("bild_name", "")
+        self.picture = attrs.get("bild_name", "")
         self.artikel = attrs.get("artikel", "")
-        self.zahl = attrs.get("zahl_name", "")
+        self.result = attrs.get("zahl_name", "")
         self.en = attrs.get("en_name", "")
-        self.texte = texte
+        self.texts = texts
 
     @property
     def kind(self):
-        return card_kind(self.bild)
+        return card_kind(self.picture)
 
     @property
     def true(self):
         return self.flag == "true"
 
     def t(self, key):
-        return self.texte.get(key, "")
+        return self.texts.get(key, "")
 
 
 class Explanation:
@@ -148,18 +148,18 @@ def _german(c, g):
                                "Die Frage, ob " + a + t + " " + beg + ", hättest du mit " + B)
         if c.kind == "picture":
             return Explanation("de timeout picture" + (" NICHT" if beg == MARKER else ""), "",
-                               "Die Aussage, dass das Bild (" + c.bild + ") " + beg + "\nzum Text '" + t
+                               "Die Aussage, dass das Bild (" + c.picture + ") " + beg + "\nzum Text '" + t
                                + "' passt, hättest du mit\n" + A)
         if beg == MARKER:
             C = ("'Ja, die Rechnung ist falsch!'\nantworten müssen." if c.true
                  else "'Nein, die Rechnung ist korrekt!'\nantworten müssen.")
             return Explanation("de timeout calc NICHT", "",
-                               "Auf die Frage, ob die Rechnung\n'" + t + " = " + c.zahl
+                               "Auf die Frage, ob die Rechnung\n'" + t + " = " + c.result
                                + "' falsch ist, hättest Du mit\n" + C)
         D = ("'Ja, die Rechnung ist korrekt!'\nantworten müssen." if c.true
              else "'Nein, die Rechnung ist falsch!'\nantworten müssen.")
         return Explanation("de timeout calc", "",
-                           "Auf die Frage, ob die Rechnung\n'" + t + " = " + c.zahl
+                           "Auf die Frage, ob die Rechnung\n'" + t + " = " + c.result
                            + "' richtig ist, hättest Du mit\n" + D)
 
     if c.kind == "text":
@@ -176,10 +176,10 @@ def _german(c, g):
         F = "Die Rechung war aber richtig!" if said_yes else "Die Rechnung war aber falsch!"
         if c.kind == "picture":
             return Explanation("de wrong picture NICHT", "",
-                               "Die Aussage, dass das Bild (" + c.bild + ") " + beg + "\nzum Text '" + t
+                               "Die Aussage, dass das Bild (" + c.picture + ") " + beg + "\nzum Text '" + t
                                + "' passt, hast du mit\n" + g.but_wertung + " gewertet.\n\n" + E)
         return Explanation("de wrong calc NICHT", "",
-                           "Die Frage, ob die Rechnung '" + t + " = " + c.zahl + "'\nFALSCH ist, hast du mit\n"
+                           "Die Frage, ob die Rechnung '" + t + " = " + c.result + "'\nFALSCH ist, hast du mit\n"
                            + g.but_wertung + " gewertet.\n\n" + F)
     said_yes = g.but_wertung != c.t("ist_falsch")
     V = "'Ja, ist richtig'" if said_yes else "'Nein, ist falsch'"
@@ -187,10 +187,10 @@ def _german(c, g):
     G = "...stimmt aber nicht!" if said_yes else "...ist aber richtig!"
     if c.kind == "picture":
         return Explanation("de wrong picture", "",
-                           "Die Aussage, dass das Bild (" + c.bild + ") " + beg + "\nzum Text '" + t
+                           "Die Aussage, dass das Bild (" + c.picture + ") " + beg + "\nzum Text '" + t
                            + "' passt, hast du mit\n" + V + " gewertet.\n\n" + E)
     return Explanation("de wrong calc", "",
-                       "Die Frage, ob die Rechnung '" + t + " = " + c.zahl + "'\nrichtig ist, hast du mit\n"
+                       "Die Frage, ob die Rechnung '" + t + " = " + c.result + "'\nrichtig ist, hast du mit\n"
                        + V + " gewertet.\n\n" + G)
 
 
@@ -237,7 +237,7 @@ def _english(c, g):
             word, form = ("WRONG", "en timeout calc NICHT") if beg == MARKER else ("CORRECT", "en timeout calc")
             return Explanation(form, "",
                                "You should have responded " + Yc + "\nto the statement that the calculation\n'"
-                               + t + " = " + c.zahl + "' is " + word + ".")
+                               + t + " = " + c.result + "' is " + word + ".")
         question = "The correct answer to the question,\n"
         statement = "You should have responded " + X + "\nto the statement that " + a + t
         QI = question + "'Is " + a + t + " " + beg + "?' is " + Y
@@ -284,7 +284,7 @@ def _english(c, g):
             g.but_wertung = "'Yes, the calculation is wrong!'"
         C = "'WRONG'" if c.true else "'CORRECT'"
         return Explanation("en wrong calc NICHT", "",
-                           "You answered\n" + g.but_wertung + "\n\nBut the calculation '" + t + " = " + c.zahl
+                           "You answered\n" + g.but_wertung + "\n\nBut the calculation '" + t + " = " + c.result
                            + "' is " + C + ".")
     if c.kind in ("picture", "calc"):
         S = "... the statement, however, was false!" if said_yes else "... the statement, however, was true!"
@@ -299,7 +299,7 @@ def _english(c, g):
             g.but_wertung = "'Yes, the calculation is correct!'"
         C = "'CORRECT'" if c.true else "'WRONG'"
         return Explanation("en wrong calc", "",
-                           "You answered\n" + g.but_wertung + "\n\nBut the calculation '" + t + " = " + c.zahl
+                           "You answered\n" + g.but_wertung + "\n\nBut the calculation '" + t + " = " + c.result
                            + "' is " + C + ".")
 
     def asked(verb):
@@ -423,7 +423,7 @@ def _russian(c, g):
             word, form = ("НЕПРАВИЛЬНО", "ru timeout calc NICHT") if beg == MARKER else ("ПРАВИЛЬНО", "ru timeout calc")
             return Explanation(form, "",
                                "Нужно было ответить " + Yc + "\nна утверждение, что вычисление\n'" + t + " = "
-                               + c.zahl + "' " + word + ".")
+                               + c.result + "' " + word + ".")
         if beg == "sweet":
             return Explanation("ru timeout sweet", "",
                                "Правильный ответ на вопрос,\n'" + a + T + "имеет сладкий вкус?'\n" + Y)
@@ -454,7 +454,7 @@ def _russian(c, g):
             g.but_wertung = "'Да, вычисление неправильно!'"
         C = "'НЕВЕРНО'" if c.true else "'ВЕРНО'"
         return Explanation("ru wrong calc NICHT", "",
-                           "Вы ответили\n" + g.but_wertung + "\n\nНо вычисление '" + t + " = " + c.zahl + "' "
+                           "Вы ответили\n" + g.but_wertung + "\n\nНо вычисление '" + t + " = " + c.result + "' "
                            + C + ".")
     if c.kind in ("picture", "calc"):
         S = RU_NOT_TRUE if said_yes else RU_TRUE
@@ -469,7 +469,7 @@ def _russian(c, g):
             g.but_wertung = "'Да, вычисление правильно!'"
         C = "'ВЕРНО'" if c.true else "'НЕВЕРНО'"
         return Explanation("ru wrong calc", "",
-                           "Вы ответили\n" + g.but_wertung + "\n\nНо вычисление '" + t + " = " + c.zahl + "' "
+                           "Вы ответили\n" + g.but_wertung + "\n\nНо вычисление '" + t + " = " + c.result + "' "
                            + C + ".")
 
     if "сладкое" in beg:
@@ -528,7 +528,7 @@ def _turkish(c, g):
         if c.kind == "calc":
             word, form = ("YANLIŞ", "tr timeout calc NICHT") if beg == MARKER else ("DOĞRU", "tr timeout calc")
             return Explanation(form, "",
-                               T + " = " + c.zahl + " " + word + " hesaplamasını " + Yc + " olarak cevaplamalıydın.")
+                               T + " = " + c.result + " " + word + " hesaplamasını " + Yc + " olarak cevaplamalıydın.")
         if "cadılar bayramı" in beg:
             if "değildir" in beg:
                 return Explanation("tr timeout statement", "",
@@ -552,7 +552,7 @@ def _turkish(c, g):
             g.but_wertung = "Evet, hesaplama hatalı!'"
         C = "'YANLIŞ'" if c.true else "'DOĞRU'"
         return Explanation("tr wrong calc NICHT", "",
-                           "'" + upper_case(g.but_wertung) + " olarak cevapladın ama " + t + " = " + c.zahl
+                           "'" + upper_case(g.but_wertung) + " olarak cevapladın ama " + t + " = " + c.result
                            + " hesaplaması " + C + ".")
     if c.kind in ("picture", "calc"):
         S = "Bu önerme ne yazıkki yanlıştı." if said_yes else "Bu önerme ne yazıkki doğruydu."
@@ -567,7 +567,7 @@ def _turkish(c, g):
             g.but_wertung = "Evet, hesaplama doğru!'"
         C = "'DOĞRU'" if c.true else "'YANLIŞ'"
         return Explanation("tr wrong calc", "",
-                           "'" + upper_case(g.but_wertung) + " olarak cevapladın ama " + t + " = " + c.zahl
+                           "'" + upper_case(g.but_wertung) + " olarak cevapladın ama " + t + " = " + c.result
                            + " hesaplaması " + C + ".")
     if "cadılar bayramı" in beg:
         if "değildir" in beg:
@@ -620,20 +620,20 @@ UNREACHABLE = {
 def read_catalogue(path, lang):
     """(texte, themes, N, Nb) of one catalogue; themes maps a number to (frage, beg, [attrs])."""
     root = ET.parse(path).getroot()
-    texte, themes = {}, {}
+    texts, themes = {}, {}
     for el in root:
         if el.tag == "texte":
-            texte.setdefault(el.get("id"), (el.text or "").strip().replace("--", "\n"))
+            texts.setdefault(el.get("id"), (el.text or "").strip().replace("--", "\n"))
         elif el.tag.startswith("thema_") and el.tag[6:].isdigit():
             themes.setdefault(int(el.tag[6:]), ((el.get("frage") or "").replace("--", "\n"), el.get("beg") or "",
                                                 [dict(p.attrib) for p in el.findall("propos")]))
 
     def count(key):
         try:
-            return int(texte.get(key, ""))
+            return int(texts.get(key, ""))
         except ValueError:
             return 0
-    return texte, themes, count("anzahl_fragen"), count("anzahl_fragen_brain")
+    return texts, themes, count("anzahl_fragen"), count("anzahl_fragen_brain")
 
 
 def playable_themes(lang, themes, n, nb):
@@ -642,11 +642,11 @@ def playable_themes(lang, themes, n, nb):
     return [k for k in sorted(themes) if k <= top]
 
 
-def cards_of(lang, texte, themes, n, nb, blank=None):
+def cards_of(lang, texts, themes, n, nb, blank=None):
     for number in playable_themes(lang, themes, n, nb):
         frage, beg, cards = themes[number]
         for attrs in sorted(cards, key=lambda p: _int(p.get("id"))):
-            yield Card(lang, number, frage, beg, attrs, texte, blank)
+            yield Card(lang, number, frage, beg, attrs, texts, blank)
 
 
 def _int(value):
@@ -669,8 +669,8 @@ def all_rows(folder, langs=EXPLAINED, blank=None):
     """Every explanation a player of these languages can meet, as table rows."""
     rows = []
     for lang in langs:
-        texte, themes, n, nb = read_catalogue(os.path.join(folder, "fragen_%s.xml" % lang), lang)
-        for card in cards_of(lang, texte, themes, n, nb, blank):
+        texts, themes, n, nb = read_catalogue(os.path.join(folder, "fragen_%s.xml" % lang), lang)
+        for card in cards_of(lang, texts, themes, n, nb, blank):
             for ending, ex in renderings(card):
                 rows.append({"lang": lang, "theme": card.theme, "card": _int(card.id), "ending": ending,
                              "flag": card.flag, "form": ex.form, "variant": ex.variant, "text": ex.text})

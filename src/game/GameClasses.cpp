@@ -1,7 +1,7 @@
 // The quiz's classes by name: the screen (given Main), the card, the pictures and the
 // timeline clips of the quiz screen's artwork.
 #include "game/Antworten.h"
-#include "game/Bilder.h"
+#include "game/Pictures.h"
 #include "game/Spiel.h"
 #include "platform/TimelineClip.h"
 #include "shell/Main.h"
@@ -18,7 +18,7 @@ void registerGameClasses() {
     reg.add<Antworten>("Antworten");
 
     // Pictures have no scripts: the quiz never moves their playhead.
-    for (const char* name : kBildNamen) {
+    for (const char* name : kPictureNames) {
         std::string symbol = name;
         reg.add(symbol, [symbol] { return std::static_pointer_cast<DisplayObject>(std::make_shared<MovieClip>(symbol)); });
     }

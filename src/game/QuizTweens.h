@@ -8,7 +8,7 @@
 
 namespace vimo::quiz {
 
-inline TweenVars zumLabel(const std::string& label, EaseFn ease = nullptr, double delay = 0, Callback done = {}) {
+inline TweenVars toLabel(const std::string& label, EaseFn ease = nullptr, double delay = 0, Callback done = {}) {
     TweenVars v;
     v.frameLabel = label;
     v.ease = ease;
@@ -17,7 +17,7 @@ inline TweenVars zumLabel(const std::string& label, EaseFn ease = nullptr, doubl
     return v;
 }
 
-inline TweenVars zumAlpha(double alpha, double delay = 0, Callback done = {}) {
+inline TweenVars toAlpha(double alpha, double delay = 0, Callback done = {}) {
     TweenVars v;
     v.alpha = alpha;
     v.delay = delay;
@@ -25,7 +25,7 @@ inline TweenVars zumAlpha(double alpha, double delay = 0, Callback done = {}) {
     return v;
 }
 
-inline TweenVars zurHoehe(double scaleY, EaseFn ease = nullptr, double delay = 0) {
+inline TweenVars toScaleY(double scaleY, EaseFn ease = nullptr, double delay = 0) {
     TweenVars v;
     v.scaleY = scaleY;
     v.ease = ease;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/Bilder.h"
+#include "game/Pictures.h"
 #include "game/QuizTweens.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -22,8 +22,8 @@
 namespace vimo {
 
 using quiz::tween;
-using quiz::zumAlpha;
-using quiz::zumLabel;
+using quiz::toAlpha;
+using quiz::toLabel;
 
 namespace {
 std::string joined(const std::vector<int>& list) {
@@ -40,7 +40,7 @@ Spiel::Spiel(Main& main) : MovieClip("Spiel"), main_class(main) {
     addFrameScript({{0, [this] { frame1(); }}});
     daten_xml = main_class.daten_xml;
     textXML = main_class.textXML;
-    anz_themen_gesamt = intWert(text("anzahl_fragen"));
+    anz_themen_gesamt = intValue(text("anzahl_fragen"));
     const Geraet_Layout layout = main_class.layout();
     gotoAndStop(layout.frame());
     if (layout.tabletLayout()) {
@@ -53,13 +53,13 @@ Spiel::Spiel(Main& main) : MovieClip("Spiel"), main_class(main) {
         scale = 0.711;
     }
     if (main_class.brain && Sprache::brainThemeCount(main_class.land_name))
-        anz_themen_gesamt = intWert(text("anzahl_fragen_brain"));
+        anz_themen_gesamt = intValue(text("anzahl_fragen_brain"));
     trace("SPIEL: " + std::to_string(anz_themen_gesamt) + " Themen, kids " + std::to_string(main_class.kidsmode) +
           ", brain " + (main_class.brain ? "an" : "aus"));
     if (TextField* t = best_txt()) t->setText(std::to_string(main_class.best_score));
-    if (MovieClip* b = best_mc()) b->gotoAndStop(spracheFrame());
+    if (MovieClip* b = best_mc()) b->gotoAndStop(languageFrame());
     if (MovieClip* f = fragen_mc()) {
-        f->gotoAndStop(spracheFrame());
+        f->gotoAndStop(languageFrame());
         f->setX(mitte);
         f->setEnabled(false);
         f->setMouseEnabled(false);
@@ -71,7 +71,7 @@ void Spiel::frame1() { stop(); }
 
 // ---- what the screen reads of Main's language ----
 
-int Spiel::spracheFrame() const { return Sprache::frame(main_class.sprache_nr); }
+int Spiel::languageFrame() const { return Sprache::frame(main_class.sprache_nr); }
 
 std::string Spiel::text(const std::string& key) const { return textXML ? textXML->getDaten("texte", key) : ""; }
 
@@ -87,7 +87,7 @@ MovieClip* Spiel::mund_mc() const {
     return m ? m->child<MovieClip>("mund_mc") : nullptr;
 }
 
-TextField* Spiel::fragenText(const char* name) const {
+TextField* Spiel::questionField(const char* name) const {
     MovieClip* f = fragen_mc();
     return f ? f->child<TextField>(name) : nullptr;
 }
@@ -102,8 +102,8 @@ TextField* Spiel::score_txt() const {
     return s ? s->child<TextField>("score_txt") : nullptr;
 }
 
-void Spiel::setFragen(const char* field, const std::string& s) {
-    if (TextField* t = fragenText(field)) t->setText(s);
+void Spiel::setQuestionText(const char* field, const std::string& s) {
+    if (TextField* t = questionField(field)) t->setText(s);
 }
 
 // ---- arrival and removal ----
@@ -131,7 +131,7 @@ void Spiel::onAddedToStage(Event& e) {
     if (MovieClip* b = blinker_mc()) b->setVisible(false);
     if (overlay) overlay->setVisible(false);
     if (MovieClip* s = startmeldung_mc()) {
-        s->gotoAndStop(spracheFrame());
+        s->gotoAndStop(languageFrame());
         s->addEventListener(MouseEvent::MOUSE_UP, listener(this, &Spiel::start_click), false, 0, true);
     }
     if (main_class.swipe) {
@@ -181,7 +181,7 @@ void Spiel::start_click(MouseEvent& e) {
 }
 
 void Spiel::neustart() {
-    tween(mund_mc(), 0, zumLabel("mund_zu"));
+    tween(mund_mc(), 0, toLabel("mund_zu"));
     main_class.sound_klasse->sound_loop_ab("sound_loop", true, 0.4, false);
     main_class.foto_loeschen();
     for (MovieClip* face : {but_x_mc(), but_check_mc()})
@@ -191,7 +191,7 @@ void Spiel::neustart() {
     antwort_moeglich = false;
 
     if (MovieClip* p = pause_btn()) p->gotoAndStop(1);
-    setFragen("pause_txt", "");
+    setQuestionText("pause_txt", "");
     pause_moeglich = true;
 
     themen_counter = 0;
@@ -200,9 +200,9 @@ void Spiel::neustart() {
     if (TextField* s = score_txt()) s->setText(std::to_string(main_class.spiel_score));
 
     // A count beyond what the catalogue can hold draws only from as many themes as it has elements.
-    const int themenliste = daten_xml ? std::min(anz_themen_gesamt, themeListLimit(*daten_xml)) : 0;
-    std::vector<int> themen = arr_fuellen(themenliste);
-    themen_mix_arr = ay_mischen(themen);
+    const int themeCount = daten_xml ? std::min(anz_themen_gesamt, themeListLimit(*daten_xml)) : 0;
+    std::vector<int> themes = arr_fuellen(themeCount);
+    themen_mix_arr = ay_mischen(themes);
     thema_dran = at(themen_mix_arr, 0);
     trace("NEUES SPIEL, Themen: " + joined(themen_mix_arr));
 
@@ -216,8 +216,8 @@ void Spiel::neustart() {
 
 void Spiel::themen_und_antworten_setzen() {
     thema_dran = at(themen_mix_arr, themen_counter);
-    std::vector<int> antworten = arr_fuellen(anz_antworten_im_thema);
-    antwort_arr = ay_mischen(antworten);
+    std::vector<int> answers = arr_fuellen(anz_antworten_im_thema);
+    antwort_arr = ay_mischen(answers);
     trace("THEMA " + std::to_string(thema_dran) + ", " + std::to_string(anz_antworten_im_thema) +
           " Antworten: " + joined(antwort_arr));
     fragen_stellen();
@@ -231,19 +231,19 @@ void Spiel::fragen_stellen() {
 
     fragen_txt = textXML ? textXML->getFrage(thema_dran) : "";
     if (fragen_txt.find('\n') != std::string::npos) {
-        setFragen("fragen_1_txt", "");
-        setFragen("fragen_2_txt", fragen_txt);
+        setQuestionText("fragen_1_txt", "");
+        setQuestionText("fragen_2_txt", fragen_txt);
     } else {
-        setFragen("fragen_2_txt", "");
-        setFragen("fragen_1_txt", fragen_txt);
+        setQuestionText("fragen_2_txt", "");
+        setQuestionText("fragen_1_txt", fragen_txt);
     }
 
-    Antwort_Daten daten = textXML ? textXML->getAntworten(thema_dran, antwort_dran) : Antwort_Daten(4);
-    daten.resize(4);
-    antwort_text = daten[0];
-    antwort_ist = daten[1];
-    bild_ist = daten[2];
-    artikel_ist = daten[3];
+    Antwort_Daten entry = textXML ? textXML->getAntworten(thema_dran, antwort_dran) : Antwort_Daten(4);
+    entry.resize(4);
+    antwort_text = entry[0];
+    antwort_ist = entry[1];
+    bild_ist = entry[2];
+    artikel_ist = entry[3];
     trace("KARTE " + std::to_string(antworten_counter) + ": Thema " + std::to_string(thema_dran) + ", Antwort " +
           std::to_string(antwort_dran) + " '" + antwort_text + "' " + antwort_ist + " " + bild_ist);
 
@@ -263,7 +263,7 @@ void Spiel::fragen_stellen() {
     card->setMouseEnabled(false);
     for (MovieClip* marker : {card->falsch_mc(), card->richtig_mc()}) {
         if (!marker) continue;
-        marker->gotoAndStop(spracheFrame());
+        marker->gotoAndStop(languageFrame());
         marker->setAlpha(0);
     }
     TweenVars pop;
@@ -279,61 +279,61 @@ void Spiel::fragen_stellen() {
         if (b) setChildIndex(b, numChildren() - 1);
 }
 
-double Spiel::textGroesse(int laenge) {
-    if (laenge >= 15) return 95;
-    if (laenge >= 11) return 114;
-    if (laenge >= 7) return 130;
+double Spiel::textSize(int length) {
+    if (length >= 15) return 95;
+    if (length >= 11) return 114;
+    if (length >= 7) return 130;
     return 160;
 }
 
 void Spiel::placeCard(Antworten& card) {
-    const Kartenart art = kartenart(bild_ist);
+    const CardKind kind = cardKind(bild_ist);
     MovieClip* text_mc = card.text_mc();
     if (text_mc) {
-        if (art == Kartenart::Rechnung) text_mc->gotoAndStop(1);
+        if (kind == CardKind::Calculation) text_mc->gotoAndStop(1);
         else if (Sprache::extendedLetters(main_class.sprache_nr)) text_mc->gotoAndStop(3);
         else text_mc->gotoAndStop(main_class.schrift);
     }
     if (TextField* t = card.antwort_txt()) {
         TextFormat format;
-        format.size = textGroesse(utf16Length(antwort_text));
+        format.size = textSize(utf16Length(antwort_text));
         t->setDefaultTextFormat(format);
         // Russian statements start with a capital letter.
-        const bool russisch = Sprache::whole(main_class.sprache_nr) == Sprache::RUSSIAN;
-        t->setText(russisch ? upperCase(antwort_text) : antwort_text);
+        const bool russian = Sprache::whole(main_class.sprache_nr) == Sprache::RUSSIAN;
+        t->setText(russian ? upperCase(antwort_text) : antwort_text);
     }
-    if (art == Kartenart::Text) return;
+    if (kind == CardKind::Text) return;
 
     // A name that is no picture leaves the card without picture, in its kind's layout; other
     // classes (screens, clips) are no pictures either.
-    std::optional<ClassRef> cls = istBild(bild_ist) ? getClass(bild_ist) : std::nullopt;
-    DisplayObjectPtr bild = cls ? cls->create() : nullptr;
-    if (!bild) trace("Karte ohne Bild: '" + bild_ist + "' ist kein Bild");
-    if (art == Kartenart::Bild) {
+    std::optional<ClassRef> cls = isPicture(bild_ist) ? getClass(bild_ist) : std::nullopt;
+    DisplayObjectPtr picture = cls ? cls->create() : nullptr;
+    if (!picture) trace("Karte ohne Bild: '" + bild_ist + "' ist kein Bild");
+    if (kind == CardKind::Picture) {
         card.setY(ypos + 80);
-        if (bild) {
-            bild->setX(0);
-            bild->setY(-150);
+        if (picture) {
+            picture->setX(0);
+            picture->setY(-150);
         }
         if (text_mc) text_mc->setY(205);
     } else if (main_class.layout().tabletLayout()) {
-        if (bild) {
-            bild->setX(0);
-            bild->setY(100);
-            bild->setScaleX(0.8);
-            bild->setScaleY(0.8);
+        if (picture) {
+            picture->setX(0);
+            picture->setY(100);
+            picture->setScaleX(0.8);
+            picture->setScaleY(0.8);
         }
         if (text_mc) text_mc->setY(30);
     } else {
-        if (bild) {
-            bild->setX(0);
-            bild->setY(150);
+        if (picture) {
+            picture->setX(0);
+            picture->setY(150);
         }
         if (text_mc) text_mc->setY(0);
     }
-    if (bild) {
-        bild->setName("bild");
-        card.addChild(bild);
+    if (picture) {
+        picture->setName("bild");
+        card.addChild(picture);
     }
 }
 
@@ -341,15 +341,15 @@ void Spiel::startClock() {
     const int k = main_class.kidsmode;
     const bool lang = neues_thema;
     neues_thema = false;
-    const double dauer = (lang ? 4 : 3) + k;
+    const double seconds = (lang ? 4 : 3) + k;
     MovieClip* bar = zeitanzeige();
     if (bar) {
-        tween(bar, 0, zumLabel("anfang"));
-        tween(bar, dauer, zumLabel("ende", &Linear::easeNone, 0, bind(this, &Spiel::spiel_ist_aus)));
+        tween(bar, 0, toLabel("anfang"));
+        tween(bar, seconds, toLabel("ende", &Linear::easeNone, 0, bind(this, &Spiel::spiel_ist_aus)));
     } else {
         // Without its bar the card would never time out; its time still runs out.
         trace("Spiel: no time bar, the time-out comes by a delayed call");
-        TweenMax::delayedCall(dauer, bind(this, &Spiel::spiel_ist_aus));
+        TweenMax::delayedCall(seconds, bind(this, &Spiel::spiel_ist_aus));
     }
     sound_toc();
     TweenMax::delayedCall(1 + k, bind(this, &Spiel::sound_toc));
@@ -378,38 +378,38 @@ void Spiel::level_up() {
     themen_und_antworten_setzen();
 
     if (!antwort_mc) return;
-    TweenVars weiss;
-    weiss.tint = std::optional<uint32_t>(0xFFFFFF);
-    TweenVars zurueck;
-    zurueck.tint = std::optional<uint32_t>();
-    zurueck.delay = 1.3;
+    TweenVars white;
+    white.tint = std::optional<uint32_t>(0xFFFFFF);
+    TweenVars untint;
+    untint.tint = std::optional<uint32_t>();
+    untint.delay = 1.3;
     MovieClip* text_mc = antwort_mc->text_mc();
-    if (text_mc) TweenMax::to(text_mc, 0.3, weiss);
-    if (kartenart(bild_ist) == Kartenart::Rechnung) {
-        if (MovieClip* bild = antwort_mc->bild()) {
-            TweenMax::to(bild, 0.3, weiss);
-            TweenMax::to(bild, 0.2, zurueck);
+    if (text_mc) TweenMax::to(text_mc, 0.3, white);
+    if (cardKind(bild_ist) == CardKind::Calculation) {
+        if (MovieClip* picture = antwort_mc->bild()) {
+            TweenMax::to(picture, 0.3, white);
+            TweenMax::to(picture, 0.2, untint);
         }
     }
-    if (text_mc) TweenMax::to(text_mc, 0.2, zurueck);
+    if (text_mc) TweenMax::to(text_mc, 0.2, untint);
 }
 
 void Spiel::neues_thema_blinken() {
     neues_thema = true;
     MovieClip* score = score_mc();
-    tween(score, 0.3, zumAlpha(0.05));
+    tween(score, 0.3, toAlpha(0.05));
     zufall = variant(3);
     sound_name = "sound_next_" + std::to_string(zufall);
     main_class.sound_klasse->sound_ab(sound_name, 1);
     if (MovieClip* b = blinker_mc()) {
         b->setVisible(true);
-        tween(b, 0.3, zumAlpha(1));
-        tween(b, 0.2, zumAlpha(0, 1.3));
+        tween(b, 0.3, toAlpha(1));
+        tween(b, 0.2, toAlpha(0, 1.3));
         TweenVars hide;
         hide.visible = false;
         TweenMax::to(b, 1.5, hide);
     }
-    tween(score, 0.2, zumAlpha(1, 1.3));
+    tween(score, 0.2, toAlpha(1, 1.3));
 }
 
 // ---- pause joker ----
@@ -426,7 +426,7 @@ void Spiel::pause_click(MouseEvent& e) {
         pause_text_setzen();
         p->gotoAndStop(2);
     } else {
-        setFragen("pause_txt", "");
+        setQuestionText("pause_txt", "");
         pause_moeglich = true;
         fragen_stellen();
         p->gotoAndStop(3);
@@ -434,26 +434,26 @@ void Spiel::pause_click(MouseEvent& e) {
 }
 
 void Spiel::pause_text_setzen() {
-    std::string eins, zwei;
+    std::string line1, line2;
     switch (Sprache::textLanguage(main_class.sprache_nr)) {
     case Sprache::GERMAN:
-        eins = "Du hast gerade deinen";
-        zwei = "einzigen Pause-Joker eingelöst!";
+        line1 = "Du hast gerade deinen";
+        line2 = "einzigen Pause-Joker eingelöst!";
         break;
     case Sprache::RUSSIAN:
-        eins = "Вы уже использовали";
-        zwei = "свою единственную паузу.";
+        line1 = "Вы уже использовали";
+        line2 = "свою единственную паузу.";
         break;
     case Sprache::TURKISH:
-        eins = "Oyunu durdurma jokerini kullandın,";
-        zwei = "unutma sadece bir hakkın var!";
+        line1 = "Oyunu durdurma jokerini kullandın,";
+        line2 = "unutma sadece bir hakkın var!";
         break;
     default:
-        eins = "You've just used your";
-        zwei = "one and only pause joker!";
+        line1 = "You've just used your";
+        line2 = "one and only pause joker!";
         break;
     }
-    setFragen("pause_txt", eins + "\n" + zwei);
+    setQuestionText("pause_txt", line1 + "\n" + line2);
 }
 
 // ---- restart, photo, back ----
@@ -551,6 +551,6 @@ unsigned Spiel::variant(unsigned n) {
     return v < 1 ? 1 : static_cast<unsigned>(v);
 }
 
-int Spiel::intWert(const std::string& s) { return catalogueCount(s).value_or(0); }
+int Spiel::intValue(const std::string& s) { return catalogueCount(s).value_or(0); }
 
 } // namespace vimo

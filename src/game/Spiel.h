@@ -42,7 +42,7 @@ public:
     // Inside the clips above.
     MovieClip* moma_mc() const;
     MovieClip* mund_mc() const;
-    TextField* fragenText(const char* name) const;  // fragen_1_txt, fragen_2_txt, pause_txt
+    TextField* questionField(const char* name) const;  // fragen_1_txt, fragen_2_txt, pause_txt
     MovieClip* score_mc() const;
     TextField* score_txt() const;
 
@@ -126,19 +126,19 @@ public:
     // variant(n): one of n variants, 1..n, from one random draw.
     static unsigned variant(unsigned n);
     // The font size of a statement of that many characters.
-    static double textGroesse(int laenge);
+    static double textSize(int length);
     // The integer value of a text, as the catalogue's counts are read (0 when none).
-    static int intWert(const std::string& s);
+    static int intValue(const std::string& s);
 
 private:
     // The frame of a clip with one frame per language, for Main's language.
-    int spracheFrame() const;
+    int languageFrame() const;
     std::string text(const std::string& key) const;
-    void setFragen(const char* field, const std::string& s);
+    void setQuestionText(const char* field, const std::string& s);
     void placeCard(Antworten& card);
     void startClock();
     void setMarkers(double alpha);
-    void schreibeErklaerung(const std::string& beg);
+    void writeExplanation(const std::string& beg);
 };
 
 } // namespace vimo

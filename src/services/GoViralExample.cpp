@@ -40,10 +40,10 @@ GoViralExample::GoViralExample(Main& main) : MovieClip("GoViralExample"), main_c
 
 std::string GoViralExample::FACEBOOK_APP_ID() { return Config::global().get("facebook_app_id"); }
 
-GoViralExample::Texts GoViralExample::shareTexts(int sprache, int bestScore, const std::string& storeLink) {
+GoViralExample::Texts GoViralExample::shareTexts(int language, int bestScore, const std::string& storeLink) {
     const std::string score = std::to_string(bestScore);
     Texts t;
-    switch (sprache) {
+    switch (language) {
     case 2:
         t.subject = "vimo! Gehirnjogging Vivaze.";
         t.message = "Hi,\nich habe " + score + " Punkte erreicht! Schaffst Du mehr? Download @AppStore: ";

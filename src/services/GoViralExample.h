@@ -63,7 +63,7 @@ public:
     struct Texts {
         std::string subject, message, tweet;
     };
-    static Texts shareTexts(int sprache, int bestScore, const std::string& storeLink);
+    static Texts shareTexts(int language, int bestScore, const std::string& storeLink);
 
 private:
     Texts textsNow() const;

@@ -10,9 +10,9 @@
 namespace vimo {
 
 namespace {
-RateBox::Settings promptTexts(int sprache) {
+RateBox::Settings promptTexts(int language) {
     RateBox::Settings s;
-    switch (sprache) {
+    switch (language) {
     case 2:
         s.title = "Ist vimo! toll?";
         s.message = "Wenn dir diese kleine App bzw. das Update gefällt, würde sich das lila Monster riesig über eine "

@@ -55,8 +55,8 @@ std::string joinedNumbers(const std::vector<int>& numbers) {
 
 class Check {
 public:
-    Check(const XmlDocument& doc, const TextXML& texte, std::string file)
-        : doc_(doc), texte_(texte), file_(std::move(file)) {}
+    Check(const XmlDocument& doc, const TextXML& textXML, std::string file)
+        : doc_(doc), textXML_(textXML), file_(std::move(file)) {}
 
     std::vector<std::string> run(bool brainCount);
 
@@ -71,19 +71,19 @@ private:
     void theme(int number, const std::vector<XmlNode>& elements);
 
     const XmlDocument& doc_;
-    const TextXML& texte_;
+    const TextXML& textXML_;
     std::string file_;
     std::vector<std::string> lines_;
-    std::map<std::string, int> texteSeen_;
+    std::map<std::string, int> textKeysSeen_;
     std::map<size_t, std::vector<int>> cardCounts_;  // cards per theme -> the themes with that many
 };
 
 int Check::count(const std::string& key, int limit) {
-    if (texteSeen_[key] == 0) {
+    if (textKeysSeen_[key] == 0) {
         say("", "texte '" + key + "' is missing: the quiz has no themes");
         return 0;
     }
-    const std::string text = texte_.getDaten("texte", key);
+    const std::string text = textXML_.getDaten("texte", key);
     std::optional<int> n = catalogueCount(text);
     if (!n) {
         say("", "texte '" + key + "' is '" + text + "', not a whole number: the quiz has no themes");
@@ -163,7 +163,7 @@ std::vector<std::string> Check::run(bool brainCount) {
     for (XmlNode& c : children) {
         const std::string name = c.name();
         if (name == "texte") {
-            if (std::optional<std::string> id = c.attribute("id")) ++texteSeen_[*id];
+            if (std::optional<std::string> id = c.attribute("id")) ++textKeysSeen_[*id];
         } else if (std::optional<int> n = themeNumber(name)) {
             themes[*n].push_back(std::move(c));
         } else if (name.size() > 7 && name.rfind("thema_0", 0) == 0 &&
@@ -171,7 +171,7 @@ std::vector<std::string> Check::run(bool brainCount) {
             say("", "<" + name + "> is never asked: themes are named without leading zeros (thema_1, thema_2, ...)");
         }
     }
-    for (const auto& [key, seen] : texteSeen_)
+    for (const auto& [key, seen] : textKeysSeen_)
         if (seen > 1)
             say("", "texte '" + key + "' occurs " + std::to_string(seen) + " times: the quiz reads their texts joined");
 
@@ -179,7 +179,7 @@ std::vector<std::string> Check::run(bool brainCount) {
     int playable = count("anzahl_fragen", limit);
     if (brainCount) playable = std::max(playable, count("anzahl_fragen_brain", limit));
     for (const char* key : kInterfaceTexts)
-        if (texteSeen_[key] == 0) say("", std::string("texte '") + key + "' is missing: the quiz shows an empty text");
+        if (textKeysSeen_[key] == 0) say("", std::string("texte '") + key + "' is missing: the quiz shows an empty text");
 
     std::vector<int> missing;
     for (int n = 1; n <= playable; ++n) {
@@ -225,9 +225,9 @@ int themeListLimit(const XmlDocument& catalogue) {
     return static_cast<int>(std::min<size_t>(elements, INT_MAX));
 }
 
-std::vector<std::string> checkCatalogue(const XmlDocument& catalogue, const TextXML& texte, const std::string& file,
+std::vector<std::string> checkCatalogue(const XmlDocument& catalogue, const TextXML& textXML, const std::string& file,
                                         bool brainCount) {
-    return Check(catalogue, texte, file).run(brainCount);
+    return Check(catalogue, textXML, file).run(brainCount);
 }
 
 } // namespace vimo

@@ -21,10 +21,10 @@ std::optional<int> catalogueCount(const std::string& text);
 // above it asks for themes that cannot all be in it, and would only cost time and memory.
 int themeListLimit(const XmlDocument& catalogue);
 
-// Checks the catalogue that `texte` was given; `file` names it in the log and `brainCount` says
+// Checks the catalogue that `textXML` was given; `file` names it in the log and `brainCount` says
 // whether the language reads "anzahl_fragen_brain". Each problem is traced as one line and
 // answered.
-std::vector<std::string> checkCatalogue(const XmlDocument& catalogue, const TextXML& texte, const std::string& file,
+std::vector<std::string> checkCatalogue(const XmlDocument& catalogue, const TextXML& textXML, const std::string& file,
                                         bool brainCount);
 
 } // namespace vimo

@@ -46,7 +46,7 @@ struct Geraet_Layout {
     bool phoneLayout() const { return geraet_zusatz == "_ip5"; }
     bool iphone() const { return geraet == "iphone"; }
     bool wide() const { return spezial == "wide"; }
-    bool ipadBreit() const { return spezial == "ipadBreit"; }
+    bool wideTablet() const { return spezial == "ipadBreit"; }
     // Scales `o` by ip_scale and puts it at (xpos, ypos), as every screen and panel sits.
     void place(DisplayObject& o) const;
 };

@@ -58,7 +58,7 @@ void Info::setScroller() {
     _content = std::make_shared<Bild>();
     Geraet_Layout layout = main_class.layout();
     if (layout.tabletLayout()) {
-        if (layout.ipadBreit()) _scroller->setHeight(780);
+        if (layout.wideTablet()) _scroller->setHeight(780);
     } else {
         _scroller->setX(0);
         _scroller->setY(270);

@@ -62,12 +62,12 @@ void Main::xml_fortschritt(Event& e) {
     auto* p = dynamic_cast<ProgressEvent*>(&e);
     if (!p) return;
     double q = p->bytesLoaded / p->bytesTotal * 100;
-    double prozent = std::isfinite(q) ? std::ceil(q) : 0;
+    double percent = std::isfinite(q) ? std::ceil(q) : 0;
     if (ladeclip)
         if (auto* lade_mc = ladeclip->child<MovieClip>("lade_mc"))
             if (auto* txt = lade_mc->child<TextField>("lade_txt"))
-                txt->setText("Loading XML : " + numberToString(prozent) + "%");
-    trace("geladen : " + numberToString(p->bytesLoaded) + "  prozent: " + numberToString(prozent) +
+                txt->setText("Loading XML : " + numberToString(percent) + "%");
+    trace("geladen : " + numberToString(p->bytesLoaded) + "  prozent: " + numberToString(percent) +
           "  gesamt : " + numberToString(p->bytesTotal));
 }
 

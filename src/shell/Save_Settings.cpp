@@ -197,14 +197,14 @@ void Save_Settings::datenSichern() {
 }
 
 void Save_Settings::neue_einstellungen(int score) { spiel_score = score; datenSichern(); }
-void Save_Settings::sound_einstellungen(bool musik, bool effekte) {
-    hg_sound_an = musik;
-    sound_fx_an = effekte;
+void Save_Settings::sound_einstellungen(bool music, bool effects) {
+    hg_sound_an = music;
+    sound_fx_an = effects;
     datenSichern();
 }
 void Save_Settings::kids_einstellungen(int kids) { kidsmode = kids; datenSichern(); }
-void Save_Settings::sprach_einstellungen(int sprache) { sprache_nr = sprache; datenSichern(); }
-void Save_Settings::schrift_einstellungen(int variante) { schrift = variante; datenSichern(); }
+void Save_Settings::sprach_einstellungen(int language) { sprache_nr = language; datenSichern(); }
+void Save_Settings::schrift_einstellungen(int variant) { schrift = variant; datenSichern(); }
 void Save_Settings::swipe_einstellungen(bool inverted) { swipe = inverted; datenSichern(); }
 void Save_Settings::brain_einstellungen(bool on) { brain = on; datenSichern(); }
 

@@ -34,10 +34,10 @@ public:
 
     void onAddedToStage(Event& e);
     void neue_einstellungen(int score);
-    void sound_einstellungen(bool musik, bool effekte);
+    void sound_einstellungen(bool music, bool effects);
     void kids_einstellungen(int kids);
-    void sprach_einstellungen(int sprache);
-    void schrift_einstellungen(int variante);
+    void sprach_einstellungen(int language);
+    void schrift_einstellungen(int variant);
     void swipe_einstellungen(bool inverted);
     void brain_einstellungen(bool on);
     void datenLesen();

@@ -1,6 +1,6 @@
 // The shell's classes by name: screens (given Main), overlays, the loading clip and the
 // timeline clips of their artwork.
-#include "game/Bilder.h"
+#include "game/Pictures.h"
 #include "platform/TimelineClip.h"
 #include "shell/Info.h"
 #include "shell/Main.h"

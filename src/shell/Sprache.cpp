@@ -13,7 +13,7 @@ constexpr std::string_view kCatalogue = "fragen_%s.xml";
 
 // One row per line: number, code, page button, selector frame, built-in texts, explanation, extended letters,
 // brain theme count
-constexpr std::array<Sprache::Row, 6> kSprachen{{
+constexpr std::array<Sprache::Row, 6> kLanguages{{
     {1, "en", "english_btn", 2, true, true, false, true},
     {2, "de", "deutsch_btn", 1, true, true, false, true},
     {3, "ru", "russisch_btn", 3, true, true, true, false},
@@ -23,7 +23,7 @@ constexpr std::array<Sprache::Row, 6> kSprachen{{
 }};
 } // namespace
 
-std::span<const Sprache::Row> Sprache::table() { return kSprachen; }
+std::span<const Sprache::Row> Sprache::table() { return kLanguages; }
 
 int Sprache::whole(double number) {
     if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())) return 0;
@@ -32,18 +32,18 @@ int Sprache::whole(double number) {
 
 const Sprache::Row* Sprache::row(double number) {
     int n = whole(number);
-    return n >= 1 && n <= static_cast<int>(kSprachen.size()) ? &kSprachen[static_cast<size_t>(n - 1)] : nullptr;
+    return n >= 1 && n <= static_cast<int>(kLanguages.size()) ? &kLanguages[static_cast<size_t>(n - 1)] : nullptr;
 }
 
 const Sprache::Row* Sprache::byButton(std::string_view name) {
-    for (const Row& r : kSprachen)
+    for (const Row& r : kLanguages)
         if (name == r.pageButton) return &r;
     return nullptr;
 }
 
 std::string Sprache::code(double number) {
     const Row* r = row(number);
-    return r ? r->code : kSprachen[0].code;
+    return r ? r->code : kLanguages[0].code;
 }
 
 std::string Sprache::catalogueFile(std::string_view code) {
@@ -52,13 +52,13 @@ std::string Sprache::catalogueFile(std::string_view code) {
 }
 
 bool Sprache::knownCode(std::string_view code) {
-    for (const Row& r : kSprachen)
+    for (const Row& r : kLanguages)
         if (code == r.code) return true;
     return false;
 }
 
 int Sprache::fromSystemLanguage(std::string_view code) {
-    for (const Row& r : kSprachen)
+    for (const Row& r : kLanguages)
         if (code == r.code) return r.number;
     return ENGLISH;
 }
@@ -89,7 +89,7 @@ std::optional<int> Sprache::restartFrame(double number, bool timeOut) {
 }
 
 bool Sprache::brainThemeCount(std::string_view code) {
-    for (const Row& r : kSprachen)
+    for (const Row& r : kLanguages)
         if (code == r.code) return r.brainThemeCount;
     return false;
 }

@@ -29,26 +29,26 @@ std::string TextXML::getDaten(const std::string& art, const std::string& id) con
     return lineBreaks(text);
 }
 
-std::string TextXML::getFrage(int thema) const {
-    auto themes = childrenNamed(root(), "thema_" + std::to_string(thema));
+std::string TextXML::getFrage(int theme) const {
+    auto themes = childrenNamed(root(), "thema_" + std::to_string(theme));
     std::string out;
     for (const auto& t : themes) out += t.attribute("frage").value_or("");
     return lineBreaks(out);
 }
 
-std::vector<std::string> TextXML::getBeruendung(int thema) const {
-    auto themes = childrenNamed(root(), "thema_" + std::to_string(thema));
+std::vector<std::string> TextXML::getBeruendung(int theme) const {
+    auto themes = childrenNamed(root(), "thema_" + std::to_string(theme));
     std::string out;
     for (const auto& t : themes) out += t.attribute("beg").value_or("");
     return {out};
 }
 
-std::string TextXML::cardAttribute(int thema, int antwort, const char* attr) const {
+std::string TextXML::cardAttribute(int theme, int answer, const char* attr) const {
     std::vector<XmlNode> cards;
-    for (const auto& t : childrenNamed(root(), "thema_" + std::to_string(thema)))
+    for (const auto& t : childrenNamed(root(), "thema_" + std::to_string(theme)))
         for (const auto& p : t.children("propos")) cards.push_back(p);
     std::string out;
-    for (const auto& c : findByAttributeNumber(cards, "id", antwort)) out += c.attribute(attr).value_or("");
+    for (const auto& c : findByAttributeNumber(cards, "id", answer)) out += c.attribute(attr).value_or("");
     return out;
 }
 

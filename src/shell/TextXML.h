@@ -19,8 +19,8 @@ public:
     void init(const XmlDocument& catalogue);
 
     std::string getDaten(const std::string& art, const std::string& id) const;
-    std::string getFrage(int thema) const;
-    std::vector<std::string> getBeruendung(int thema) const;
+    std::string getFrage(int theme) const;
+    std::vector<std::string> getBeruendung(int theme) const;
     std::string get_en_bildname(int thema_dran, int antwort_dran) const;
     std::string get_zahlname(int thema_dran, int antwort_dran) const;
     Antwort_Daten getAntworten(int thema_dran, int antwort_dran) const;
@@ -31,7 +31,7 @@ public:
 private:
     friend class Runtime;
     TextXML() = default;
-    std::string cardAttribute(int thema, int antwort, const char* attr) const;
+    std::string cardAttribute(int theme, int answer, const char* attr) const;
     XmlNode root() const { return _dataXML.empty() ? XmlNode() : _dataXML.front(); }
     std::vector<XmlNode> _dataXML;
 };

@@ -337,7 +337,7 @@ TEST_F(ServicesEndToEnd, EveryShareButtonStartsTheRightProgram) {
 
     // Tweet: the web intent with the text percent-encoded; it decodes to the tweet.
     struct Tweet {
-        int sprache;
+        int language;
         std::string text;
     };
     const Tweet tweets[] = {
@@ -349,8 +349,8 @@ TEST_F(ServicesEndToEnd, EveryShareButtonStartsTheRightProgram) {
     };
     const std::string intent = "https://twitter.com/intent/tweet?text=";
     for (const Tweet& t : tweets) {
-        SCOPED_TRACE(t.sprache);
-        m.sprache_nr = t.sprache;
+        SCOPED_TRACE(t.language);
+        m.sprache_nr = t.language;
         run("tap viral.twitter\nwait 0.1\n");
         std::vector<std::string> call = recorders->calls("xdg-open").back();
         ASSERT_EQ(call.size(), 1u);
@@ -410,7 +410,7 @@ TEST_F(ServicesEndToEnd, EveryShareButtonStartsTheRightProgram) {
 TEST_F(ServicesEndToEnd, RussianAndTurkishShareTextsLeaveUnchanged) {
     struct Case {
         const char* lang;
-        int sprache;
+        int language;
         std::string subject, message;
     };
     const Case cases[] = {
@@ -428,13 +428,13 @@ TEST_F(ServicesEndToEnd, RussianAndTurkishShareTextsLeaveUnchanged) {
         start("phone", c.lang);
         run("wait 1.5\n");
         Main& m = *app->main();
-        ASSERT_EQ(m.sprache_nr, c.sprache);
+        ASSERT_EQ(m.sprache_nr, c.language);
         ASSERT_NE(m.game_center->sprach_mc(), nullptr);
-        EXPECT_EQ(m.game_center->sprach_mc()->currentFrame(), c.sprache);  // the caption of the signed-in panel
+        EXPECT_EQ(m.game_center->sprach_mc()->currentFrame(), c.language);  // the caption of the signed-in panel
         m.best_score = 42;
         run("tap titel_screen.share_btn\nwait 0.1\n");
         ASSERT_TRUE(m.viral->visible());
-        EXPECT_EQ(m.viral->text_mc()->currentFrame(), c.sprache);
+        EXPECT_EQ(m.viral->text_mc()->currentFrame(), c.language);
         run(std::string("shot share-") + c.lang + ".png\n");
 
         log.clear();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/Antworten.h"
-#include "game/Bilder.h"
+#include "game/Pictures.h"
 #include "game/Spiel.h"
 #include "platform/TextField.h"
 #include "shell/ShellFixture.h"
@@ -24,8 +24,8 @@ namespace vimo::test {
 class Catalogue {
 public:
     struct Entry {
-        int thema = 0, id = 0;
-        std::string frage, beg, text, flag, bild, artikel, zahl, en;
+        int theme = 0, id = 0;
+        std::string frage, beg, text, flag, picture, artikel, result, en;
     };
     explicit Catalogue(const std::string& xml) {
         XmlParseResult parsed = XmlDocument::parse(xml);
@@ -35,20 +35,20 @@ public:
             if (name.rfind("thema_", 0) != 0) continue;
             for (const XmlNode& p : t.children("propos")) {
                 Entry e;
-                e.thema = std::stoi(name.substr(6));
+                e.theme = std::stoi(name.substr(6));
                 e.id = std::stoi(p.attribute("id").value_or("0"));
                 e.frage = TextXML::lineBreaks(t.attribute("frage").value_or(""));
                 e.beg = t.attribute("beg").value_or("");
                 e.text = p.attribute("text_name").value_or("");
                 e.flag = p.attribute("flag").value_or("");
-                e.bild = p.attribute("bild_name").value_or("");
+                e.picture = p.attribute("bild_name").value_or("");
                 e.artikel = p.attribute("artikel").value_or("");
-                e.zahl = p.attribute("zahl_name").value_or("");
+                e.result = p.attribute("zahl_name").value_or("");
                 e.en = p.attribute("en_name").value_or("");
                 entries_.push_back(e);
             }
         }
-        for (const XmlNode& t : doc_.root().children("texte")) texte_[t.attribute("id").value_or("")] = t.text();
+        for (const XmlNode& t : doc_.root().children("texte")) texts_[t.attribute("id").value_or("")] = t.text();
     }
     static Catalogue load(const std::string& code) {
         std::ifstream in(std::string(VIMO_SOURCE_ASSETS) + "/catalogues/fragen_" + code + ".xml");
@@ -57,33 +57,33 @@ public:
         return Catalogue(ss.str());
     }
     // The entries a card could be: its question, its statement and its picture (when shown).
-    std::vector<Entry> find(const std::string& frage, const std::string& text, const std::string* bild) const {
+    std::vector<Entry> find(const std::string& frage, const std::string& text, const std::string* picture) const {
         std::vector<Entry> out;
         for (const Entry& e : entries_)
-            if (e.frage == frage && e.text == text && (!bild || e.bild == *bild)) out.push_back(e);
+            if (e.frage == frage && e.text == text && (!picture || e.picture == *picture)) out.push_back(e);
         return out;
     }
-    std::string texte(const std::string& key) const {
-        auto it = texte_.find(key);
-        return it == texte_.end() ? "" : it->second;
+    std::string text(const std::string& key) const {
+        auto it = texts_.find(key);
+        return it == texts_.end() ? "" : it->second;
     }
     const std::vector<Entry>& entries() const { return entries_; }
 
 private:
     XmlDocument doc_;
     std::vector<Entry> entries_;
-    std::map<std::string, std::string> texte_;
+    std::map<std::string, std::string> texts_;
 };
 
 // A catalogue written for a test: themes of cards, the German interface texts.
-struct TestKarte {
-    TestKarte(std::string t, std::string f = "true", std::string b = "", std::string a = "", std::string z = "")
-        : text(std::move(t)), flag(std::move(f)), bild(std::move(b)), artikel(std::move(a)), zahl(std::move(z)) {}
-    std::string text, flag, bild, artikel, zahl, en;
+struct TestCard {
+    TestCard(std::string t, std::string f = "true", std::string p = "", std::string a = "", std::string r = "")
+        : text(std::move(t)), flag(std::move(f)), picture(std::move(p)), artikel(std::move(a)), result(std::move(r)) {}
+    std::string text, flag, picture, artikel, result, en;
 };
-struct TestThema {
+struct TestTheme {
     std::string frage, beg;
-    std::vector<TestKarte> karten;
+    std::vector<TestCard> cards;
 };
 inline std::string xmlEscaped(const std::string& s) {
     std::string out;
@@ -97,28 +97,28 @@ inline std::string xmlEscaped(const std::string& s) {
 }
 // The interface texts of the explanations; `texte` of a packaged catalogue in place of the
 // German ones of the tests.
-inline const char* const kErklaerungsTexte[] = {"ist_richtig", "ist_falsch", "aber_nicht",
+inline const char* const kExplanationTexts[] = {"ist_richtig", "ist_falsch", "aber_nicht",
                                                 "aber_doch",   "stimmt_doch", "passt_nicht"};
-inline std::string catalogueXml(const std::vector<TestThema>& themen, int anzahl = -1, int brain = -1,
-                                const Catalogue* texte = nullptr) {
+inline std::string catalogueXml(const std::vector<TestTheme>& themes, int count = -1, int brain = -1,
+                                const Catalogue* texts = nullptr) {
     std::string x = "<fragen>\n";
-    x += "<texte id=\"anzahl_fragen\">" + std::to_string(anzahl < 0 ? int(themen.size()) : anzahl) + "</texte>\n";
-    x += "<texte id=\"anzahl_fragen_brain\">" + std::to_string(brain < 0 ? int(themen.size()) : brain) + "</texte>\n";
-    if (texte) {
-        for (const char* key : kErklaerungsTexte)
-            x += "<texte id=\"" + std::string(key) + "\">" + xmlEscaped(texte->texte(key)) + "</texte>\n";
+    x += "<texte id=\"anzahl_fragen\">" + std::to_string(count < 0 ? int(themes.size()) : count) + "</texte>\n";
+    x += "<texte id=\"anzahl_fragen_brain\">" + std::to_string(brain < 0 ? int(themes.size()) : brain) + "</texte>\n";
+    if (texts) {
+        for (const char* key : kExplanationTexts)
+            x += "<texte id=\"" + std::string(key) + "\">" + xmlEscaped(texts->text(key)) + "</texte>\n";
     } else {
         x += "<texte id=\"ist_richtig\">'ist richtig'</texte><texte id=\"ist_falsch\">'ist falsch'</texte>\n"
              "<texte id=\"aber_nicht\">Das stimmt aber nicht!</texte><texte id=\"aber_doch\">Das stimmt aber doch!</texte>\n"
              "<texte id=\"stimmt_doch\">'Nein, stimmt nicht'</texte><texte id=\"passt_nicht\">'Ja, stimmt'</texte>\n";
     }
-    for (size_t t = 0; t < themen.size(); ++t) {
+    for (size_t t = 0; t < themes.size(); ++t) {
         const std::string tag = "thema_" + std::to_string(t + 1);
-        x += "<" + tag + " frage=\"" + xmlEscaped(themen[t].frage) + "\" beg=\"" + xmlEscaped(themen[t].beg) + "\">\n";
-        for (size_t k = 0; k < themen[t].karten.size(); ++k) {
-            const TestKarte& c = themen[t].karten[k];
+        x += "<" + tag + " frage=\"" + xmlEscaped(themes[t].frage) + "\" beg=\"" + xmlEscaped(themes[t].beg) + "\">\n";
+        for (size_t k = 0; k < themes[t].cards.size(); ++k) {
+            const TestCard& c = themes[t].cards[k];
             x += "<propos id=\"" + std::to_string(k + 1) + "\" text_name=\"" + xmlEscaped(c.text) + "\" flag=\"" + c.flag +
-                 "\" bild_name=\"" + c.bild + "\" artikel=\"" + c.artikel + "\" zahl_name=\"" + c.zahl +
+                 "\" bild_name=\"" + c.picture + "\" artikel=\"" + c.artikel + "\" zahl_name=\"" + c.result +
                  "\" en_name=\"" + c.en + "\"/>\n";
         }
         x += "</" + tag + ">\n";
@@ -126,10 +126,10 @@ inline std::string catalogueXml(const std::vector<TestThema>& themen, int anzahl
     return x + "</fragen>\n";
 }
 // A theme of five cards with the same flag, picture and article.
-inline TestThema themaAus(const std::string& frage, const std::string& beg, const std::string& text,
-                          const std::string& flag = "true", const std::string& bild = "", const std::string& zahl = "") {
-    TestThema t{frage, beg, {}};
-    for (int i = 0; i < 5; ++i) t.karten.push_back(TestKarte(text, flag, bild, "", zahl));
+inline TestTheme themeOf(const std::string& frage, const std::string& beg, const std::string& text,
+                         const std::string& flag = "true", const std::string& picture = "", const std::string& result = "") {
+    TestTheme t{frage, beg, {}};
+    for (int i = 0; i < 5; ++i) t.cards.push_back(TestCard(text, flag, picture, "", result));
     return t;
 }
 
@@ -148,8 +148,8 @@ protected:
         ASSERT_TRUE(main->xml_spielbereit);
     }
     // The language as the settings page sets it: saved, and its catalogue loaded.
-    void setLanguage(int sprache) {
-        main->sprache_nr = sprache;
+    void setLanguage(int language) {
+        main->sprache_nr = language;
         main->sprach_einstellungen();
         for (int i = 0; i < 120 && !main->xml_spielbereit; ++i) rt.tick();
         ASSERT_TRUE(main->xml_spielbereit);
@@ -157,7 +157,7 @@ protected:
     // Ticks until the restart overlay shows (at most seven seconds); false if it never does.
     bool waitForGameOver() {
         for (int i = 0; i < 60 * 7; ++i) {
-            if (spiel() && spiel()->neustart_btn()->visible()) return true;
+            if (quiz() && quiz()->neustart_btn()->visible()) return true;
             rt.tick();
         }
         return false;
@@ -172,20 +172,20 @@ protected:
     }
     // Play on the title, and the quiz screen's arrival.
     Spiel* enterQuiz() {
-        auto* titel = main->titel_screen.get();
-        if (!titel) return nullptr;
-        pressStage(centreOnStage(titel->getChildByName("play_btn")));
+        auto* title = main->titel_screen.get();
+        if (!title) return nullptr;
+        pressStage(centreOnStage(title->getChildByName("play_btn")));
         rt.advance(1.0);
-        return spiel();
+        return quiz();
     }
     // The start message released: the first card pops up.
     void startGame() {
-        ASSERT_NE(spiel(), nullptr);
-        DisplayObject* msg = spiel()->startmeldung_mc();
+        ASSERT_NE(quiz(), nullptr);
+        DisplayObject* msg = quiz()->startmeldung_mc();
         ASSERT_NE(msg, nullptr);
         tapLocal(centreIn(msg));
     }
-    Spiel* spiel() const { return main ? dynamic_cast<Spiel*>(main->spiel_screen.get()) : nullptr; }
+    Spiel* quiz() const { return main ? dynamic_cast<Spiel*>(main->spiel_screen.get()) : nullptr; }
 
     // ---- hands ----
     Point centreOnStage(DisplayObject* o) {
@@ -194,10 +194,10 @@ protected:
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
     Point centreIn(DisplayObject* o) {
-        Rectangle r = o->getBounds(spiel());
+        Rectangle r = o->getBounds(quiz());
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
-    Point toStage(Point local) { return spiel()->localToGlobal(local); }
+    Point toStage(Point local) { return quiz()->localToGlobal(local); }
     void pressStage(Point p) {
         rt.pointerDown(p.x, p.y);
         rt.tick();
@@ -229,12 +229,12 @@ protected:
     // The middle of the play area, away from every button.
     Point swipeStart() {
         Antworten* card = openCardClip();
-        if (card) return {double(spiel()->mitte) - 60, card->y()};
-        return {double(spiel()->mitte) - 60, double(spiel()->ypos)};
+        if (card) return {double(quiz()->mitte) - 60, card->y()};
+        return {double(quiz()->mitte) - 60, double(quiz()->ypos)};
     }
     // A point of the restart overlay that is neither its photo nor its back button.
     std::optional<Point> restartPoint() {
-        MovieClip* overlay = spiel()->neustart_btn();
+        MovieClip* overlay = quiz()->neustart_btn();
         Rectangle r = overlay->getBounds(&stage());
         for (double fy = 0.35; fy < 0.95; fy += 0.1)
             for (double fx = 0.2; fx < 0.9; fx += 0.1) {
@@ -253,22 +253,22 @@ protected:
 
     // ---- eyes ----
     Antworten* openCardClip() const {
-        return spiel() ? dynamic_cast<Antworten*>(spiel()->getChildByName("antwort_mc")) : nullptr;
+        return quiz() ? dynamic_cast<Antworten*>(quiz()->getChildByName("antwort_mc")) : nullptr;
     }
     // The card on the screen, held: compare cards by these, so a freed card's address can never
     // be mistaken for the next card.
     CardRef openCard() const {
-        Spiel* s = spiel();
+        Spiel* s = quiz();
         if (!s || !s->antwort_mc || openCardClip() != s->antwort_mc.get()) return nullptr;
         return s->antwort_mc;
     }
     std::string shownQuestion() const {
-        std::string one = spiel()->fragenText("fragen_1_txt")->text();
-        return one.empty() ? spiel()->fragenText("fragen_2_txt")->text() : one;
+        std::string one = quiz()->questionField("fragen_1_txt")->text();
+        return one.empty() ? quiz()->questionField("fragen_2_txt")->text() : one;
     }
     struct Seen {
-        std::string frage, text, bild;
-        bool hasBild = false;
+        std::string frage, text, picture;
+        bool hasPicture = false;
     };
     Seen seenCard() const {
         Seen s;
@@ -277,16 +277,16 @@ protected:
         s.frage = shownQuestion();
         s.text = card->antwort_txt() ? card->antwort_txt()->text() : "";
         if (DisplayObject* b = card->getChildByName("bild")) {
-            s.hasBild = true;
-            s.bild = b->className();
+            s.hasPicture = true;
+            s.picture = b->className();
         }
         return s;
     }
     // The catalogue entry of the open card (the test fails when the card is not one).
     Catalogue::Entry knownCard(const Catalogue& cat) {
         Seen s = seenCard();
-        auto hits = cat.find(s.frage, s.text, s.hasBild ? &s.bild : nullptr);
-        EXPECT_FALSE(hits.empty()) << "no entry for '" << s.frage << "' / '" << s.text << "' / " << s.bild;
+        auto hits = cat.find(s.frage, s.text, s.hasPicture ? &s.picture : nullptr);
+        EXPECT_FALSE(hits.empty()) << "no entry for '" << s.frage << "' / '" << s.text << "' / " << s.picture;
         if (hits.empty()) return {};
         for (const auto& h : hits) EXPECT_EQ(h.flag, hits[0].flag) << "ambiguous card " << s.text;
         return hits[0];
@@ -296,12 +296,12 @@ protected:
     enum class Hand { Tap, Swipe };
     // Says yes or no; with the mirrored setting the tick sits on the no button's place.
     void sayLocal(bool yes, Hand hand) {
-        const bool rechts = yes != main->swipe;
+        const bool right = yes != main->swipe;
         if (hand == Hand::Tap) {
-            MovieClip* b = rechts ? spiel()->wahr_btn() : spiel()->falsch_btn();
+            MovieClip* b = right ? quiz()->wahr_btn() : quiz()->falsch_btn();
             tapLocal(centreIn(b));
         } else {
-            swipeLocal(swipeStart(), rechts ? 160 : -160);
+            swipeLocal(swipeStart(), right ? 160 : -160);
         }
     }
     // Waits (at most a second) until a card other than `before` stands popped up in its place.
@@ -310,7 +310,7 @@ protected:
     CardRef waitForOpenCard(const CardRef& before = nullptr) {
         for (int i = 0; i < 60; ++i) {
             CardRef c = openCard();
-            if (c && c != before && c->scaleX() == spiel()->scale && c->x() == spiel()->mitte) return c;
+            if (c && c != before && c->scaleX() == quiz()->scale && c->x() == quiz()->mitte) return c;
             rt.tick();
         }
         return nullptr;

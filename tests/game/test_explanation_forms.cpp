@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "GameOverFixture.h"
 #include "QuizFixture.h"
-#include "SpielendeFixture.h"
-#include "game/Erklaerung.h"
+#include "game/Explanation.h"
 #include "platform/render/Renderer.h"
 #include "shell/Sprache.h"
 
@@ -65,7 +65,7 @@ protected:
     // The row's card asked next in the running game, as its shuffle would have drawn it; the
     // card that stood there goes without its clock, as under the pause joker.
     CardRef askCard(const FormRow& row) {
-        Spiel* s = spiel();
+        Spiel* s = quiz();
         CardRef before = waitForOpenCard();
         TweenMax::killTweensOf(s->zeitanzeige());
         TweenMax::killTweensOf(bind(s, &Spiel::sound_toc));
@@ -87,27 +87,27 @@ protected:
         auto p = restartPoint();
         ASSERT_TRUE(p.has_value());
         pressStage(*p);
-        ASSERT_FALSE(spiel()->neustart_btn()->visible());
+        ASSERT_FALSE(quiz()->neustart_btn()->visible());
     }
 };
 
-struct Sprachwahl {
+struct Language {
     const char* code;
-    int sprache;
+    int number;
 };
-void PrintTo(const Sprachwahl& s, std::ostream* os) { *os << s.code; }
+void PrintTo(const Language& s, std::ostream* os) { *os << s.code; }
 
-class ExplanationFormsOfLanguage : public ExplanationFormsTest, public ::testing::WithParamInterface<Sprachwahl> {};
+class ExplanationFormsOfLanguage : public ExplanationFormsTest, public ::testing::WithParamInterface<Language> {};
 
 TEST_P(ExplanationFormsOfLanguage, EveryFormAsTheGameWritesIt) {
-    const auto [code, sprache] = GetParam();
+    const auto [code, language] = GetParam();
     std::vector<FormRow> mine;
     for (const FormRow& r : readForms())
         if (r.lang == code) mine.push_back(r);
     ASSERT_FALSE(mine.empty());
 
     startApp("phone");
-    setLanguage(sprache);
+    setLanguage(language);
     ASSERT_EQ(main->land_name, code);
     Spiel* s = enterQuiz();
     ASSERT_NE(s, nullptr);
@@ -120,9 +120,9 @@ TEST_P(ExplanationFormsOfLanguage, EveryFormAsTheGameWritesIt) {
         endAs(row);
         ASSERT_TRUE(waitForGameOver());
         // A wrong verdict ends at once; a time-out only when the card's time is up.
-        const bool zeitAus = row.ending == "timeout";
-        EXPECT_EQ(s->but_wertung.empty(), zeitAus);
-        EXPECT_EQ(s->neustart_btn()->currentFrame(), *Sprache::restartFrame(sprache, zeitAus));
+        const bool timedOut = row.ending == "timeout";
+        EXPECT_EQ(s->but_wertung.empty(), timedOut);
+        EXPECT_EQ(s->neustart_btn()->currentFrame(), *Sprache::restartFrame(language, timedOut));
         EXPECT_EQ(s->neustart_btn()->child<TextField>("frage_txt")->text(), row.text);
         restart();
     }
@@ -132,7 +132,7 @@ TEST_P(ExplanationFormsOfLanguage, EveryFormAsTheGameWritesIt) {
 // overlay's text field on the phone and the tablet: nothing is clipped at its bottom. The
 // tallest (and longest) one is then played in a running game (with VIMO_DUMP set, its screen is saved).
 TEST_P(ExplanationFormsOfLanguage, EveryExplanationOfTheCatalogueFitsTheOverlay) {
-    const auto [code, sprache] = GetParam();
+    const auto [code, language] = GetParam();
     const test::Catalogue cat = test::Catalogue::load(code);
     ASSERT_FALSE(cat.entries().empty());
     bool first = true;
@@ -141,7 +141,7 @@ TEST_P(ExplanationFormsOfLanguage, EveryExplanationOfTheCatalogueFitsTheOverlay)
         if (!first) newRun();
         first = false;
         startApp(profile);
-        setLanguage(sprache);
+        setLanguage(language);
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         MovieClip* overlay = s->neustart_btn();
@@ -149,15 +149,15 @@ TEST_P(ExplanationFormsOfLanguage, EveryExplanationOfTheCatalogueFitsTheOverlay)
         FormRow tallest;
         double tallestHeight = 0;
         for (const test::Catalogue::Entry& k : cat.entries())
-            for (bool zeitAus : {true, false}) {
-                const bool wahr = k.flag == "true";
+            for (bool timedOut : {true, false}) {
+                const bool cardTrue = k.flag == "true";
                 // a wrong verdict says the opposite of the card
-                const test::Ende wie = zeitAus ? test::Ende::ZeitAus : wahr ? test::Ende::FalschesNein : test::Ende::FalschesJa;
-                Spielende e = test::spielende([&cat](const std::string& key) { return cat.texte(key); }, wie, wahr,
-                                              {.text = k.text, .bild = k.bild, .beg = k.beg, .artikel = k.artikel,
-                                               .zahl = k.zahl, .en = k.en, .thema = k.thema, .frage = k.frage});
-                const std::string text = erklaere(erklaerungFuer(sprache), e);
-                overlay->gotoAndStop(*Sprache::restartFrame(sprache, zeitAus));
+                const test::Ending ending = timedOut ? test::Ending::TimeOut : cardTrue ? test::Ending::WrongNo : test::Ending::WrongYes;
+                GameOver e = test::gameOverOn([&cat](const std::string& key) { return cat.text(key); }, ending, cardTrue,
+                                              {.text = k.text, .picture = k.picture, .beg = k.beg, .artikel = k.artikel,
+                                               .result = k.result, .en = k.en, .theme = k.theme, .frage = k.frage});
+                const std::string text = explain(explanationFor(language), e);
+                overlay->gotoAndStop(*Sprache::restartFrame(language, timedOut));
                 TextField* field = overlay->child<TextField>("frage_txt");
                 ASSERT_NE(field, nullptr);
                 field->setText(text);
@@ -168,7 +168,7 @@ TEST_P(ExplanationFormsOfLanguage, EveryExplanationOfTheCatalogueFitsTheOverlay)
                 const double h = field->textHeight();
                 if (h > tallestHeight || (h == tallestHeight && text.size() > tallest.text.size())) {
                     tallestHeight = h;
-                    tallest = {code, "", zeitAus ? "timeout" : e.karte_wahr ? "wrong_no" : "wrong_yes", text, k.thema,
+                    tallest = {code, "", timedOut ? "timeout" : e.cardTrue ? "wrong_no" : "wrong_yes", text, k.theme,
                                k.id};
                 }
             }
@@ -189,9 +189,9 @@ TEST_P(ExplanationFormsOfLanguage, EveryExplanationOfTheCatalogueFitsTheOverlay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Explained, ExplanationFormsOfLanguage,
-                         ::testing::Values(Sprachwahl{"de", 2}, Sprachwahl{"en", 1}, Sprachwahl{"ru", 3},
-                                           Sprachwahl{"tr", 4}),
-                         [](const ::testing::TestParamInfo<Sprachwahl>& info) { return std::string(info.param.code); });
+                         ::testing::Values(Language{"de", 2}, Language{"en", 1}, Language{"ru", 3},
+                                           Language{"tr", 4}),
+                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.code); });
 
 } // namespace
 } // namespace vimo

@@ -15,16 +15,16 @@
 namespace vimo {
 namespace {
 
-using test::TestKarte;
-using test::TestThema;
-using test::themaAus;
+using test::TestCard;
+using test::TestTheme;
+using test::themeOf;
 
 class QuizEdgeTest : public test::QuizTest {
 protected:
     // The quiz on its first card (popping up) with the test's catalogue.
-    Spiel* quizWith(const std::vector<TestThema>& themen, const std::string& profile = "tablet", uint64_t seed = 1) {
+    Spiel* quizWith(const std::vector<TestTheme>& themes, const std::string& profile = "tablet", uint64_t seed = 1) {
         startApp(profile, seed);
-        useCatalogue(test::catalogueXml(themen));
+        useCatalogue(test::catalogueXml(themes));
         Spiel* s = enterQuiz();
         if (!s) return nullptr;
         startGame();
@@ -32,12 +32,12 @@ protected:
     }
     // Half-pixel points keep whole-number reads of the finger away from rounding edges.
     Point nudged(Point p) { return {std::floor(p.x) + 0.5, std::floor(p.y) + 0.5}; }
-    std::string said() { return spiel()->but_wertung; }
+    std::string said() { return quiz()->but_wertung; }
 };
 
 // Five true statements: a yes is right, a no is wrong.
-std::vector<TestThema> wahreTiere() {
-    return {themaAus("Ist es ein Tier?", "ein Tier ist", "Hund"), themaAus("Ist es ein Tier?", "ein Tier ist", "Katze")};
+std::vector<TestTheme> trueAnimals() {
+    return {themeOf("Ist es ein Tier?", "ein Tier ist", "Hund"), themeOf("Ist es ein Tier?", "ein Tier ist", "Katze")};
 }
 
 TEST_F(QuizEdgeTest, APressCountsAsATapWhenItSlidesLessThanTwentyPixels) {
@@ -51,7 +51,7 @@ TEST_F(QuizEdgeTest, APressCountsAsATapWhenItSlidesLessThanTwentyPixels) {
         for (Case c : cases) {
             SCOPED_TRACE(std::string(profile) + " dx " + std::to_string(c.dx) + " dy " + std::to_string(c.dy));
             newRun();
-            Spiel* s = quizWith(wahreTiere(), profile);
+            Spiel* s = quizWith(trueAnimals(), profile);
             ASSERT_NE(s, nullptr);
             ASSERT_NE(waitForOpenCard(), nullptr);
             LogCapture log;
@@ -87,7 +87,7 @@ TEST_F(QuizEdgeTest, ASwipeTravelsMoreThanFifteenPixelsAndTakesTheDirectionOfIts
             newRun();
             startApp("tablet");
             main->swipe = mirrored;
-            useCatalogue(test::catalogueXml(wahreTiere()));
+            useCatalogue(test::catalogueXml(trueAnimals()));
             Spiel* s = enterQuiz();
             ASSERT_NE(s, nullptr);
             startGame();
@@ -107,7 +107,7 @@ TEST_F(QuizEdgeTest, VerdictsCountOnlyOnAnOpenCardAndOnlyOnce) {
     for (When when : {When::PoppingUp, When::FlyingAway, When::Paused, When::PausedWhilePoppingUp, When::Twice}) {
         SCOPED_TRACE(int(when));
         newRun();
-        Spiel* s = quizWith(wahreTiere());
+        Spiel* s = quizWith(trueAnimals());
         ASSERT_NE(s, nullptr);
         Point yes = centreIn(s->wahr_btn());
         switch (when) {
@@ -155,38 +155,38 @@ TEST_F(QuizEdgeTest, VerdictsCountOnlyOnAnOpenCardAndOnlyOnce) {
 }
 
 // When each tick sounds and when the time runs out, in seconds after the card appeared.
-struct Uhr {
+struct CardTiming {
     std::vector<double> ticks;
-    double aus = -1;
+    double timeOut = -1;
 };
 
 TEST_F(QuizEdgeTest, CardTimeAndTicksFollowTheCardAndKidsMode) {
-    enum class Karte { ErsteDesSpiels, ErsteNachThemenwechsel, NachPause };
+    enum class Which { FirstOfGame, FirstAfterThemeChange, AfterPause };
     struct Case {
-        Karte karte;
+        Which which;
         int kids;
-        double dauer;
+        double seconds;
         std::vector<double> ticks;
     };
     const Case cases[] = {
-        {Karte::ErsteDesSpiels, 0, 3, {0, 1, 2}},
-        {Karte::ErsteNachThemenwechsel, 0, 4, {0, 1, 2, 3}},
-        {Karte::NachPause, 0, 3, {0, 1, 2}},
-        {Karte::ErsteDesSpiels, 2, 5, {0, 3, 4}},
-        {Karte::ErsteNachThemenwechsel, 2, 6, {0, 3, 4, 5}},
-        {Karte::NachPause, 2, 5, {0, 3, 4}},
+        {Which::FirstOfGame, 0, 3, {0, 1, 2}},
+        {Which::FirstAfterThemeChange, 0, 4, {0, 1, 2, 3}},
+        {Which::AfterPause, 0, 3, {0, 1, 2}},
+        {Which::FirstOfGame, 2, 5, {0, 3, 4}},
+        {Which::FirstAfterThemeChange, 2, 6, {0, 3, 4, 5}},
+        {Which::AfterPause, 2, 5, {0, 3, 4}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("card " + std::to_string(int(c.karte)) + " kids " + std::to_string(c.kids));
+        SCOPED_TRACE("card " + std::to_string(int(c.which)) + " kids " + std::to_string(c.kids));
         newRun();
         startApp("tablet");
         main->kidsmode = c.kids;
-        useCatalogue(test::catalogueXml(wahreTiere()));
+        useCatalogue(test::catalogueXml(trueAnimals()));
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         CardRef card;
         double born = 0;
-        if (c.karte == Karte::ErsteNachThemenwechsel) {
+        if (c.which == Which::FirstAfterThemeChange) {
             startGame();
             card = waitForOpenCard();
             for (int i = 0; i < 5; ++i) {
@@ -194,7 +194,7 @@ TEST_F(QuizEdgeTest, CardTimeAndTicksFollowTheCardAndKidsMode) {
                 if (i < 4) card = waitForOpenCard(card);
             }
             while (openCard() == card) rt.tick();
-        } else if (c.karte == Karte::NachPause) {
+        } else if (c.which == Which::AfterPause) {
             startGame();
             card = waitForOpenCard();
             tapLocal(centreIn(s->pause_btn()));
@@ -208,53 +208,53 @@ TEST_F(QuizEdgeTest, CardTimeAndTicksFollowTheCardAndKidsMode) {
         born = clock().now();
         sound->clearEvents();
         // The tick at 0 was played with the card; count it from the card's own moment.
-        Uhr uhr;
-        uhr.ticks.push_back(0);
-        for (int f = 0; f < 60 * 8 && uhr.aus < 0; ++f) {
+        CardTiming timing;
+        timing.ticks.push_back(0);
+        for (int f = 0; f < 60 * 8 && timing.timeOut < 0; ++f) {
             rt.tick();
             for (const SoundEvent& e : sound->events())
-                if (e.kind == SoundEvent::Kind::Play && e.name == "sound_toc") uhr.ticks.push_back(e.time - born);
-                else if (e.kind == SoundEvent::Kind::Play && e.name.rfind("sound_ouh_", 0) == 0) uhr.aus = e.time - born;
+                if (e.kind == SoundEvent::Kind::Play && e.name == "sound_toc") timing.ticks.push_back(e.time - born);
+                else if (e.kind == SoundEvent::Kind::Play && e.name.rfind("sound_ouh_", 0) == 0) timing.timeOut = e.time - born;
             sound->clearEvents();
         }
-        ASSERT_EQ(uhr.ticks.size(), c.ticks.size());
-        for (size_t i = 0; i < c.ticks.size(); ++i) EXPECT_NEAR(uhr.ticks[i], c.ticks[i], 1.5 / 60) << i;
-        EXPECT_NEAR(uhr.aus, c.dauer, 1.5 / 60);
+        ASSERT_EQ(timing.ticks.size(), c.ticks.size());
+        for (size_t i = 0; i < c.ticks.size(); ++i) EXPECT_NEAR(timing.ticks[i], c.ticks[i], 1.5 / 60) << i;
+        EXPECT_NEAR(timing.timeOut, c.seconds, 1.5 / 60);
         EXPECT_EQ(s->neustart_btn()->currentFrame(), 4);
     }
 }
 
 TEST_F(QuizEdgeTest, BrainModeTakesItsThemeCountInGermanAndEnglishOnly) {
     startApp("tablet");
-    useCatalogue(test::catalogueXml(wahreTiere(), 24, 30));
+    useCatalogue(test::catalogueXml(trueAnimals(), 24, 30));
     struct Case {
-        const char* land;
+        const char* code;
         bool brain;
-        int themen;
+        int themes;
     };
     const Case cases[] = {{"de", false, 24}, {"de", true, 30}, {"en", true, 30}, {"en", false, 24}, {"ru", true, 24},
                           {"tr", true, 24},  {"sv", true, 24}, {"fr", true, 24}};
     for (Case c : cases) {
-        SCOPED_TRACE(std::string(c.land) + (c.brain ? " brain" : ""));
-        main->land_name = c.land;
+        SCOPED_TRACE(std::string(c.code) + (c.brain ? " brain" : ""));
+        main->land_name = c.code;
         main->brain = c.brain;
         Spiel s(*main);
-        EXPECT_EQ(s.anz_themen_gesamt, c.themen);
+        EXPECT_EQ(s.anz_themen_gesamt, c.themes);
     }
 }
 
 TEST_F(QuizEdgeTest, StatementSizeFontFrameAndCaseFollowLengthKindAndLanguage) {
-    EXPECT_EQ(Spiel::textGroesse(6), 160);
-    EXPECT_EQ(Spiel::textGroesse(7), 130);
-    EXPECT_EQ(Spiel::textGroesse(10), 130);
-    EXPECT_EQ(Spiel::textGroesse(11), 114);
-    EXPECT_EQ(Spiel::textGroesse(14), 114);
-    EXPECT_EQ(Spiel::textGroesse(15), 95);
+    EXPECT_EQ(Spiel::textSize(6), 160);
+    EXPECT_EQ(Spiel::textSize(7), 130);
+    EXPECT_EQ(Spiel::textSize(10), 130);
+    EXPECT_EQ(Spiel::textSize(11), 114);
+    EXPECT_EQ(Spiel::textSize(14), 114);
+    EXPECT_EQ(Spiel::textSize(15), 95);
     struct Case {
-        int sprache;
+        int language;
         int schrift;
         std::string text;
-        std::string bild;
+        std::string picture;
         double size;
         int frame;
         std::string shown;
@@ -277,9 +277,9 @@ TEST_F(QuizEdgeTest, StatementSizeFontFrameAndCaseFollowLengthKindAndLanguage) {
         SCOPED_TRACE(c.text);
         newRun();
         startApp("tablet");
-        setLanguage(c.sprache);
+        setLanguage(c.language);
         main->schrift = c.schrift;
-        useCatalogue(test::catalogueXml({themaAus("Frage?", "", c.text, "true", c.bild, "7")}));
+        useCatalogue(test::catalogueXml({themeOf("Frage?", "", c.text, "true", c.picture, "7")}));
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         startGame();
@@ -295,21 +295,21 @@ TEST_F(QuizEdgeTest, StatementSizeFontFrameAndCaseFollowLengthKindAndLanguage) {
 
 TEST_F(QuizEdgeTest, QuestionsTakeTheOneOrTheTwoLineField) {
     startApp("tablet");
-    useCatalogue(test::catalogueXml({themaAus("Passt das Bild--zum Text?", "", "Sonne", "true", "Sonne")}));
+    useCatalogue(test::catalogueXml({themeOf("Passt das Bild--zum Text?", "", "Sonne", "true", "Sonne")}));
     Spiel* s = enterQuiz();
     ASSERT_NE(s, nullptr);
     startGame();
-    EXPECT_EQ(s->fragenText("fragen_1_txt")->text(), "");
-    EXPECT_EQ(s->fragenText("fragen_2_txt")->text(), "Passt das Bild\nzum Text?");
+    EXPECT_EQ(s->questionField("fragen_1_txt")->text(), "");
+    EXPECT_EQ(s->questionField("fragen_2_txt")->text(), "Passt das Bild\nzum Text?");
 }
 
 TEST_F(QuizEdgeTest, PauseJokerStopsTheClockAsksTheCardAgainAndIsUsedUp) {
-    for (int sprache : {1, 2, 3, 4, 5, 6}) {
-        SCOPED_TRACE(sprache);
+    for (int language : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(language);
         newRun();
         startApp("phone");
-        setLanguage(sprache);
-        useCatalogue(test::catalogueXml(wahreTiere()));
+        setLanguage(language);
+        useCatalogue(test::catalogueXml(trueAnimals()));
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         startGame();
@@ -324,7 +324,7 @@ TEST_F(QuizEdgeTest, PauseJokerStopsTheClockAsksTheCardAgainAndIsUsedUp) {
                                                 "Du hast gerade deinen\neinzigen Pause-Joker eingelöst!",
                                                 "Вы уже использовали\nсвою единственную паузу.",
                                                 "Oyunu durdurma jokerini kullandın,\nunutma sadece bir hakkın var!"};
-        EXPECT_EQ(s->fragenText("pause_txt")->text(), texts[sprache >= 2 && sprache <= 4 ? sprache - 1 : 0]);
+        EXPECT_EQ(s->questionField("pause_txt")->text(), texts[language >= 2 && language <= 4 ? language - 1 : 0]);
         const int frame = s->zeitanzeige()->currentFrame();
         rt.advance(6.0);
         EXPECT_EQ(s->zeitanzeige()->currentFrame(), frame);
@@ -334,7 +334,7 @@ TEST_F(QuizEdgeTest, PauseJokerStopsTheClockAsksTheCardAgainAndIsUsedUp) {
         // Again: the same statement pops up anew with the normal time.
         tapLocal(centreIn(pause));
         EXPECT_EQ(pause->currentFrame(), 3);
-        EXPECT_EQ(s->fragenText("pause_txt")->text(), "");
+        EXPECT_EQ(s->questionField("pause_txt")->text(), "");
         CardRef again = openCard();
         ASSERT_NE(again, card);
         EXPECT_LT(again->scaleX(), 0.1);  // the press asked it; one frame passed until the release
@@ -359,7 +359,7 @@ TEST_F(QuizEdgeTest, PauseJokerStopsTheClockAsksTheCardAgainAndIsUsedUp) {
 }
 
 TEST_F(QuizEdgeTest, PauseDuringTheFlyAwayLetsTheNextCardComeWithItsClock) {
-    Spiel* s = quizWith(wahreTiere());
+    Spiel* s = quizWith(trueAnimals());
     ASSERT_NE(s, nullptr);
     CardRef card = waitForOpenCard();
     tapLocal(centreIn(s->wahr_btn()));
@@ -368,7 +368,7 @@ TEST_F(QuizEdgeTest, PauseDuringTheFlyAwayLetsTheNextCardComeWithItsClock) {
     EXPECT_EQ(s->pause_btn()->currentFrame(), 2);
     CardRef next = waitForOpenCard(card);
     ASSERT_NE(next, nullptr);
-    EXPECT_NE(s->fragenText("pause_txt")->text(), "");
+    EXPECT_NE(s->questionField("pause_txt")->text(), "");
     rt.advance(3.0);
     EXPECT_TRUE(s->neustart_btn()->visible());  // its clock ran although the pause text stays
 }
@@ -376,16 +376,16 @@ TEST_F(QuizEdgeTest, PauseDuringTheFlyAwayLetsTheNextCardComeWithItsClock) {
 TEST_F(QuizEdgeTest, ACardWhosePictureIsNoPictureKeepsItsLayoutAndItsClock) {
     struct Case {
         const char* profile;
-        const char* bild;  // no picture; "Antworten" is a class, but not a picture
-        bool rechnung;
+        const char* picture;  // no picture; "Antworten" is a class, but not a picture
+        bool calculation;
     };
     for (Case c : {Case{"tablet", "Giraffe", false}, Case{"tablet", "Zahl_99", true}, Case{"phone", "Giraffe", false},
                    Case{"phone", "Zahl_99", true}, Case{"phone", "Antworten", false}}) {
-        SCOPED_TRACE(std::string(c.profile) + " " + c.bild);
+        SCOPED_TRACE(std::string(c.profile) + " " + c.picture);
         newRun();
         startApp(c.profile);
-        useCatalogue(test::catalogueXml({themaAus("Passt das?", "", "Giraffe", "true", "Sonne"),
-                                         themaAus("Passt das?", "", "Giraffe", "true", c.bild, "99")}));
+        useCatalogue(test::catalogueXml({themeOf("Passt das?", "", "Giraffe", "true", "Sonne"),
+                                         themeOf("Passt das?", "", "Giraffe", "true", c.picture, "99")}));
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         LogCapture log;
@@ -398,9 +398,9 @@ TEST_F(QuizEdgeTest, ACardWhosePictureIsNoPictureKeepsItsLayoutAndItsClock) {
         }
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->getChildByName("bild"), nullptr);
-        EXPECT_TRUE(log.contains(c.bild));
+        EXPECT_TRUE(log.contains(c.picture));
         const bool tablet = std::string(c.profile) == "tablet";
-        if (c.rechnung) {
+        if (c.calculation) {
             EXPECT_EQ(card->y(), s->ypos);
             EXPECT_EQ(card->text_mc()->y(), tablet ? 30 : 0);
             EXPECT_EQ(card->text_mc()->currentFrame(), 1);
@@ -421,8 +421,8 @@ TEST_F(QuizEdgeTest, ACardWhosePictureIsNoPictureKeepsItsLayoutAndItsClock) {
 }
 
 TEST_F(QuizEdgeTest, FewerThanFiveCardsGiveAnEmptyCardOnWhichEveryVerdictIsWrong) {
-    TestThema kurz{"Ist es ein Tier?", "ein Tier ist", {TestKarte{"Hund"}, TestKarte{"Katze"}, TestKarte{"Maus"}}};
-    Spiel* s = quizWith({kurz});
+    TestTheme shortTheme{"Ist es ein Tier?", "ein Tier ist", {TestCard{"Hund"}, TestCard{"Katze"}, TestCard{"Maus"}}};
+    Spiel* s = quizWith({shortTheme});
     ASSERT_NE(s, nullptr);
     CardRef card = waitForOpenCard();
     for (int i = 0; i < 3; ++i) {
@@ -437,9 +437,9 @@ TEST_F(QuizEdgeTest, FewerThanFiveCardsGiveAnEmptyCardOnWhichEveryVerdictIsWrong
 }
 
 TEST_F(QuizEdgeTest, ThemesComeAgainInTheSameOrderAfterTheLast) {
-    std::vector<TestThema> themen;
-    for (const char* name : {"Hund", "Katze", "Maus"}) themen.push_back(themaAus(std::string("Ist ") + name + "?", "", name));
-    Spiel* s = quizWith(themen, "tablet", 21);
+    std::vector<TestTheme> themes;
+    for (const char* name : {"Hund", "Katze", "Maus"}) themes.push_back(themeOf(std::string("Ist ") + name + "?", "", name));
+    Spiel* s = quizWith(themes, "tablet", 21);
     ASSERT_NE(s, nullptr);
     std::vector<int> order = s->themen_mix_arr;
     ASSERT_EQ(order.size(), 3u);
@@ -533,9 +533,9 @@ TEST_F(QuizEdgeTest, AnyThemeCountGivesAGameOnABoundedListOfThemes) {
 
         EXPECT_EQ(s->anz_themen_gesamt, c.field);
         const int elements = themeListLimit(*main->daten_xml);
-        std::vector<int> themen = s->themen_mix_arr;
-        std::sort(themen.begin(), themen.end());
-        EXPECT_EQ(themen, Spiel::arr_fuellen(c.themes < 0 ? elements : c.themes));
+        std::vector<int> themes = s->themen_mix_arr;
+        std::sort(themes.begin(), themes.end());
+        EXPECT_EQ(themes, Spiel::arr_fuellen(c.themes < 0 ? elements : c.themes));
         int naming = 0;
         for (const auto& l : caseLog.lines())
             naming += l.rfind("Catalogue ", 0) == 0 && l.find(c.value) != std::string::npos;

@@ -12,14 +12,14 @@
 namespace vimo {
 namespace {
 
-using test::TestThema;
-using test::themaAus;
+using test::TestTheme;
+using test::themeOf;
 
 class GameOverTest : public test::QuizTest {
 protected:
-    Spiel* quizWith(const std::vector<TestThema>& themen, const std::string& profile = "phone") {
+    Spiel* quizWith(const std::vector<TestTheme>& themes, const std::string& profile = "phone") {
         startApp(profile);
-        useCatalogue(test::catalogueXml(themen));
+        useCatalogue(test::catalogueXml(themes));
         Spiel* s = enterQuiz();
         if (!s) return nullptr;
         startGame();
@@ -30,8 +30,8 @@ protected:
         waitForOpenCard();
         waitForGameOver();
     }
-    std::vector<TestThema> tiere(const std::string& flag = "true") {
-        return {themaAus("Ist es ein Tier?", "ein Tier ist", "Hund", flag)};
+    std::vector<TestTheme> animals(const std::string& flag = "true") {
+        return {themeOf("Ist es ein Tier?", "ein Tier ist", "Hund", flag)};
     }
 };
 
@@ -48,7 +48,7 @@ TEST_F(GameOverTest, ThePhotoShowsTheWholeQuizScreenOnEveryDevice) {
     for (const char* profile : {"phone", "phone-tall", "tablet", "tablet-wide", "small"}) {
         SCOPED_TRACE(profile);
         newRun();
-        Spiel* s = quizWith(tiere(), profile);
+        Spiel* s = quizWith(animals(), profile);
         ASSERT_NE(s, nullptr);
         Renderer renderer(stage());
         // The device's picture just before the time runs out, on a grid of its pixels.
@@ -137,7 +137,7 @@ TEST_F(GameOverTest, ThePhotoShowsTheWholeQuizScreenOnEveryDevice) {
 }
 
 TEST_F(GameOverTest, PhotoPanelIsShownAgainAndDroppedByTheNextGame) {
-    Spiel* s = quizWith(tiere());
+    Spiel* s = quizWith(animals());
     ASSERT_NE(s, nullptr);
     // The first game found nothing to drop.
     EXPECT_FALSE(main->bmd);
@@ -191,7 +191,7 @@ TEST_F(GameOverTest, MonsterAndMarkerPointAtTheSideOfTheRightAnswer) {
         newRun();
         startApp("tablet");
         main->swipe = c.mirrored;
-        useCatalogue(test::catalogueXml(tiere(c.verdict > 0 ? "false" : "true")));
+        useCatalogue(test::catalogueXml(animals(c.verdict > 0 ? "false" : "true")));
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         startGame();
@@ -237,7 +237,7 @@ TEST_F(GameOverTest, MonsterAndMarkerPointAtTheSideOfTheRightAnswer) {
 TEST_F(GameOverTest, TitlePanelFaceAndMusicOfTheGameOverScreen) {
     struct Case {
         const char* profile;
-        int sprache;
+        int language;
         const char* title;
         int frame;  // the overlay after a time-out
         bool panel;
@@ -247,11 +247,11 @@ TEST_F(GameOverTest, TitlePanelFaceAndMusicOfTheGameOverScreen) {
                           {"phone", 5, "GAME OVER", 1, true},   {"tablet", 6, "GAME OVER", 1, true},
                           {"desktop", 2, "GAME OVER", 4, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(c.sprache));
+        SCOPED_TRACE(std::string(c.profile) + " " + std::to_string(c.language));
         newRun();
         startApp(c.profile);
-        setLanguage(c.sprache);
-        useCatalogue(test::catalogueXml(tiere()));
+        setLanguage(c.language);
+        useCatalogue(test::catalogueXml(animals()));
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         const std::string artwork = s->neustart_btn()->child<TextField>("frage_txt")->text();
@@ -260,15 +260,15 @@ TEST_F(GameOverTest, TitlePanelFaceAndMusicOfTheGameOverScreen) {
         sound->clearEvents();
         rt.advance(3.0);
         ASSERT_TRUE(s->neustart_btn()->visible());
-        EXPECT_EQ(s->fragenText("fragen_1_txt")->text(), c.title);
-        EXPECT_EQ(s->fragenText("fragen_2_txt")->text(), "");
+        EXPECT_EQ(s->questionField("fragen_1_txt")->text(), c.title);
+        EXPECT_EQ(s->questionField("fragen_2_txt")->text(), "");
         EXPECT_EQ(s->neustart_btn()->currentFrame(), c.frame);
-        const std::string erklaerung = s->neustart_btn()->child<TextField>("frage_txt")->text();
-        if (c.sprache >= 5) {
-            EXPECT_EQ(erklaerung, artwork);  // no explanation in these languages: the overlay's own text
+        const std::string explanation = s->neustart_btn()->child<TextField>("frage_txt")->text();
+        if (c.language >= 5) {
+            EXPECT_EQ(explanation, artwork);  // no explanation in these languages: the overlay's own text
             EXPECT_FALSE(artwork.empty());
-        } else if (c.sprache == 2) {
-            EXPECT_EQ(erklaerung.rfind("Die Frage, ob Hund ein Tier ist", 0), 0u) << erklaerung;
+        } else if (c.language == 2) {
+            EXPECT_EQ(explanation.rfind("Die Frage, ob Hund ein Tier ist", 0), 0u) << explanation;
         }
         EXPECT_EQ(main->game_center->visible(), c.panel);
         EXPECT_FALSE(s->but_check_mc()->visible());
@@ -289,7 +289,7 @@ TEST_F(GameOverTest, TitlePanelFaceAndMusicOfTheGameOverScreen) {
 }
 
 TEST_F(GameOverTest, ARestartBeforeTheFaceReturnsKeepsTheGameOverFace) {
-    Spiel* s = quizWith(tiere());
+    Spiel* s = quizWith(animals());
     ASSERT_NE(s, nullptr);
     waitForOpenCard();
     ASSERT_TRUE(waitForGameOver());
@@ -314,7 +314,7 @@ TEST_F(GameOverTest, TheTopBarKeepsItsPressesAndTheOverlayTakesAllOthers) {
     for (const char* profile : {"phone", "phone-tall", "tablet", "tablet-wide", "small"}) {
         SCOPED_TRACE(profile);
         newRun();
-        Spiel* s = quizWith(tiere(), profile);
+        Spiel* s = quizWith(animals(), profile);
         ASSERT_NE(s, nullptr);
         timeOut();
         MovieClip* overlay = s->neustart_btn();
@@ -411,19 +411,19 @@ TEST_F(GameOverTest, EveryFrameOfTheOverlayHasAHeadingAndAHint) {
 }
 
 TEST_F(GameOverTest, IdleMouthWaitsTwoToSixSecondsBetweenAnimations) {
-    Spiel* s = quizWith(tiere());
+    Spiel* s = quizWith(animals());
     ASSERT_NE(s, nullptr);
     CardRef card = waitForOpenCard();
     // Pause the clock on the next card, so the mouth can be watched for a while.
     tapLocal(centreIn(s->wahr_btn()));
     card = waitForOpenCard(card);
     tapLocal(centreIn(s->pause_btn()));
-    MovieClip* mund = s->mund_mc();
+    MovieClip* mouth = s->mund_mc();
     std::vector<double> starts;
-    std::string last = mund->currentLabel();
+    std::string last = mouth->currentLabel();
     for (int f = 0; f < 60 * 40; ++f) {
         rt.tick();
-        std::string now = mund->currentLabel();
+        std::string now = mouth->currentLabel();
         if (now != last && last == "mund_zu" && now != "mund_auf" && now.find("_ende") == std::string::npos)
             starts.push_back(clock().now());
         last = now;

@@ -83,11 +83,11 @@ TEST_F(QuizLayoutTest, ThePauseNoteFitsBesideEveryQuestion) {
     ASSERT_GT(board.width, 0);
     ASSERT_GT(board.inset.width, 0);
     for (const char* profile : {"phone", "tablet"}) {
-        for (int sprache = 1; sprache <= 6; ++sprache) {
-            SCOPED_TRACE(std::string(profile) + " " + kCodes[sprache]);
+        for (int language = 1; language <= 6; ++language) {
+            SCOPED_TRACE(std::string(profile) + " " + kCodes[language]);
             newRun();
             startApp(profile);
-            setLanguage(sprache);
+            setLanguage(language);
             Spiel* s = enterQuiz();
             ASSERT_NE(s, nullptr);
             startGame();
@@ -102,36 +102,36 @@ TEST_F(QuizLayoutTest, ThePauseNoteFitsBesideEveryQuestion) {
             const double k = drawn.width / board.width;
             const Rectangle inner{drawn.x + board.inset.x * k, drawn.y + board.inset.y * k, board.inset.width * k,
                                   board.inset.height * k};
-            TextField* pause = s->fragenText("pause_txt");
+            TextField* pause = s->questionField("pause_txt");
             ASSERT_FALSE(pause->text().empty());
             EXPECT_GE(devicePixels(pause), 15.0);
 
-            std::set<int> themen;
-            const Catalogue cat = Catalogue::load(kCodes[sprache]);
-            for (const auto& e : cat.entries()) themen.insert(e.thema);
-            ASSERT_FALSE(themen.empty());
+            std::set<int> themes;
+            const Catalogue cat = Catalogue::load(kCodes[language]);
+            for (const auto& e : cat.entries()) themes.insert(e.theme);
+            ASSERT_FALSE(themes.empty());
             int longest = 0;
             size_t longestLength = 0;
-            auto ask = [&](int thema) {
-                s->thema_dran = thema;
+            auto ask = [&](int theme) {
+                s->thema_dran = theme;
                 s->antwort_arr = {1};
                 s->antworten_counter = 0;
                 s->fragen_stellen();
             };
-            for (int thema : themen) {
-                ask(thema);
+            for (int theme : themes) {
+                ask(theme);
                 if (s->fragen_txt.find('\n') != std::string::npos && s->fragen_txt.size() > longestLength) {
-                    longest = thema;
+                    longest = theme;
                     longestLength = s->fragen_txt.size();
                 }
-                TextField* frage = s->fragenText(s->fragen_txt.find('\n') == std::string::npos ? "fragen_1_txt" : "fragen_2_txt");
-                ASSERT_EQ(frage->text(), s->fragen_txt);
-                const Rectangle q = laidOut(frage, panel), p = laidOut(pause, panel);
+                TextField* question = s->questionField(s->fragen_txt.find('\n') == std::string::npos ? "fragen_1_txt" : "fragen_2_txt");
+                ASSERT_EQ(question->text(), s->fragen_txt);
+                const Rectangle q = laidOut(question, panel), p = laidOut(pause, panel);
                 const std::string what = "'" + s->fragen_txt + "' and '" + pause->text() + "'";
                 EXPECT_TRUE(inside(inner, p)) << what << ": note at " << show(p) << ", inner area " << show(inner);
                 EXPECT_TRUE(inside(inner, q)) << what << ": question at " << show(q) << ", inner area " << show(inner);
                 EXPECT_FALSE(overlaps(q, p)) << what << ": question at " << show(q) << ", note at " << show(p);
-                for (TextField* f : {frage, pause}) {
+                for (TextField* f : {question, pause}) {
                     EXPECT_LE(f->textWidth(), f->boxWidth() - 4) << what << ": " << f->name() << " clipped";
                     EXPECT_LE(f->textHeight(), f->boxHeight() - 4) << what << ": " << f->name() << " clipped";
                 }
@@ -141,7 +141,7 @@ TEST_F(QuizLayoutTest, ThePauseNoteFitsBesideEveryQuestion) {
                 rt.advance(0.4);  // the card popped up
                 Renderer renderer(stage());
                 renderer.render();
-                renderer.savePng(std::string(dump) + "/pause-" + profile + "-" + kCodes[sprache] + ".png");
+                renderer.savePng(std::string(dump) + "/pause-" + profile + "-" + kCodes[language] + ".png");
             }
             TweenMax::killAll(false, true, true, true);
         }

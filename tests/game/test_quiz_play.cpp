@@ -24,14 +24,14 @@ protected:
         sayLocal(yes, hand);
         return e;
     }
-    int shownScore() { return std::stoi(spiel()->score_txt()->text()); }
-    int shownBest() { return std::stoi(spiel()->best_txt()->text()); }
+    int shownScore() { return std::stoi(quiz()->score_txt()->text()); }
+    int shownBest() { return std::stoi(quiz()->best_txt()->text()); }
     int savedBest() { return readSettings().get("spiel_score").toInt(); }
     // Plays correct verdicts by tap until the open card is of the wanted kind.
-    CardRef playUntil(Kartenart art) {
+    CardRef playUntil(CardKind kind) {
         CardRef card = waitForOpenCard();
         for (int i = 0; card && i < 200; ++i) {
-            if (kartenart(knownCard(de).bild) == art) return card;
+            if (cardKind(knownCard(de).picture) == kind) return card;
             judge(true, Hand::Tap);
             card = waitForOpenCard(card);
         }
@@ -40,7 +40,7 @@ protected:
 };
 
 // The time bar's frame after `t` seconds of a card lasting `dauer` seconds.
-int barFrameAt(double t, double dauer) { return static_cast<int>(std::lround(1 + 699 * std::min(1.0, t / dauer))); }
+int barFrameAt(double t, double seconds) { return static_cast<int>(std::lround(1 + 699 * std::min(1.0, t / seconds))); }
 
 TEST_F(QuizPlayTest, TenCorrectVerdictsByTapAndSwipeAcrossAThemeChange) {
     struct Run {
@@ -79,10 +79,10 @@ TEST_F(QuizPlayTest, TenCorrectVerdictsByTapAndSwipeAcrossAThemeChange) {
             CardRef open = waitForOpenCard(before);
             ASSERT_EQ(open, card);
             EXPECT_NEAR(clock().now() - born, 0.3, 1.5 / 60);
-            const double dauer = i == 5 ? 4 : 3;  // the first card of a new theme has a second more
+            const double seconds = i == 5 ? 4 : 3;  // the first card of a new theme has a second more
             rt.advance(0.5);
             const double t = clock().now() - born;
-            EXPECT_NEAR(s->zeitanzeige()->currentFrame(), barFrameAt(t, dauer), 12);
+            EXPECT_NEAR(s->zeitanzeige()->currentFrame(), barFrameAt(t, seconds), 12);
 
             // The sixth card is the first of the next theme.
             auto played = sound->playedNames();
@@ -91,17 +91,17 @@ TEST_F(QuizPlayTest, TenCorrectVerdictsByTapAndSwipeAcrossAThemeChange) {
 
             // The card shows the kind of its catalogue entry.
             Catalogue::Entry e = knownCard(de);
-            const Kartenart art = kartenart(e.bild);
+            const CardKind kind = cardKind(e.picture);
             Seen seen = seenCard();
-            EXPECT_EQ(seen.hasBild, art != Kartenart::Text);
-            if (art == Kartenart::Rechnung) {
+            EXPECT_EQ(seen.hasPicture, kind != CardKind::Text);
+            if (kind == CardKind::Calculation) {
                 EXPECT_EQ(card->text_mc()->currentFrame(), 1);
             }
-            EXPECT_EQ(card->y(), s->ypos + (art == Kartenart::Bild ? 80 : 0));
+            EXPECT_EQ(card->y(), s->ypos + (kind == CardKind::Picture ? 80 : 0));
 
             const Hand hand = i % 2 ? Hand::Swipe : Hand::Tap;
-            const bool rechts = (e.flag == "true") != run.mirrored;
-            if (hand == Hand::Swipe) (rechts ? swipedRight : swipedLeft) = true;
+            const bool right = (e.flag == "true") != run.mirrored;
+            if (hand == Hand::Swipe) (right ? swipedRight : swipedLeft) = true;
             sound->clearEvents();
             judge(true, hand);
             played = sound->playedNames();
@@ -112,7 +112,7 @@ TEST_F(QuizPlayTest, TenCorrectVerdictsByTapAndSwipeAcrossAThemeChange) {
             EXPECT_EQ(played[1], "sound_wusch");
             // The card flies off toward the side of the gesture.
             rt.advance(0.15);
-            EXPECT_EQ(card->x() > s->mitte, rechts);
+            EXPECT_EQ(card->x() > s->mitte, right);
             before = card;
         }
         EXPECT_TRUE(swipedLeft);
@@ -133,7 +133,7 @@ TEST_F(QuizPlayTest, APictureCardLeavesTheMonsterWhole) {
         SCOPED_TRACE(profile);
         newRun();
         startApp(profile);
-        useCatalogue(test::catalogueXml({test::themaAus("Passt das Bild?", "", "Sonne", "true", "Sonne")}));
+        useCatalogue(test::catalogueXml({test::themeOf("Passt das Bild?", "", "Sonne", "true", "Sonne")}));
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         startGame();
@@ -187,10 +187,10 @@ TEST_F(QuizPlayTest, ThemeChangeFlashesTintsAndGivesTheFirstCardASecondMore) {
     ASSERT_NE(s, nullptr);
     startGame();
     CardRef card = waitForOpenCard();
-    const std::string frage = shownQuestion();
+    const std::string question = shownQuestion();
     for (int i = 0; i < 5; ++i) {
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(shownQuestion(), frage);
+        EXPECT_EQ(shownQuestion(), question);
         sound->clearEvents();
         judge(true, Hand::Tap);
         if (i < 4) card = waitForOpenCard(card);
@@ -199,7 +199,7 @@ TEST_F(QuizPlayTest, ThemeChangeFlashesTintsAndGivesTheFirstCardASecondMore) {
     rt.advance(0.3 + 1.0 / 60);
     CardRef first = openCard();
     ASSERT_NE(first, card);
-    EXPECT_NE(shownQuestion(), frage);
+    EXPECT_NE(shownQuestion(), question);
     auto names = sound->playedNames();
     auto next = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("sound_next_", 0) == 0; });
     ASSERT_NE(next, names.end());
@@ -229,26 +229,26 @@ TEST_F(QuizPlayTest, ThemeChangeFlashesTintsAndGivesTheFirstCardASecondMore) {
 
 // The German explanation a player reads after a wrong verdict on a card of this entry.
 std::string expectedWrong(const Catalogue& cat, const Catalogue::Entry& e, bool saidYes) {
-    const std::string said = cat.texte(saidYes ? "ist_richtig" : "ist_falsch");
-    switch (kartenart(e.bild)) {
-    case Kartenart::Text:
+    const std::string said = cat.text(saidYes ? "ist_richtig" : "ist_falsch");
+    switch (cardKind(e.picture)) {
+    case CardKind::Text:
         if (e.frage.find('!') != std::string::npos)
             return "Die Aussage, dass " + e.artikel + e.text + " " + e.beg + ", hast du mit " + said + " gewertet.\n\n" +
-                   cat.texte(saidYes ? "aber_nicht" : "aber_doch");
+                   cat.text(saidYes ? "aber_nicht" : "aber_doch");
         return "Die Frage, ob " + e.artikel + e.text + " " + e.beg + ", hast du mit " + said + " beantwortet.\n\n" +
-               cat.texte(saidYes ? "aber_nicht" : "aber_doch");
-    case Kartenart::Bild: {
-        const std::string v = e.beg == "NICHT " ? cat.texte(saidYes ? "passt_nicht" : "stimmt_doch")
+               cat.text(saidYes ? "aber_nicht" : "aber_doch");
+    case CardKind::Picture: {
+        const std::string v = e.beg == "NICHT " ? cat.text(saidYes ? "passt_nicht" : "stimmt_doch")
                                                  : (saidYes ? "'Ja, ist richtig'" : "'Nein, ist falsch'");
-        return "Die Aussage, dass das Bild (" + e.bild + ") " + e.beg + "\nzum Text '" + e.text + "' passt, hast du mit\n" +
+        return "Die Aussage, dass das Bild (" + e.picture + ") " + e.beg + "\nzum Text '" + e.text + "' passt, hast du mit\n" +
                v + " gewertet.\n\n" + (saidYes ? "... die Aussage war aber falsch!" : "... die Aussage war aber richtig!");
     }
-    case Kartenart::Rechnung:
+    case CardKind::Calculation:
         if (e.beg == "NICHT ")
-            return "Die Frage, ob die Rechnung '" + e.text + " = " + e.zahl + "'\nFALSCH ist, hast du mit\n" +
-                   cat.texte(saidYes ? "passt_nicht" : "stimmt_doch") + " gewertet.\n\n" +
+            return "Die Frage, ob die Rechnung '" + e.text + " = " + e.result + "'\nFALSCH ist, hast du mit\n" +
+                   cat.text(saidYes ? "passt_nicht" : "stimmt_doch") + " gewertet.\n\n" +
                    (saidYes ? "Die Rechung war aber richtig!" : "Die Rechnung war aber falsch!");
-        return "Die Frage, ob die Rechnung '" + e.text + " = " + e.zahl + "'\nrichtig ist, hast du mit\n" +
+        return "Die Frage, ob die Rechnung '" + e.text + " = " + e.result + "'\nrichtig ist, hast du mit\n" +
                (saidYes ? "'Ja, ist richtig'" : "'Nein, ist falsch'") + " gewertet.\n\n" +
                (saidYes ? "...stimmt aber nicht!" : "...ist aber richtig!");
     }
@@ -263,15 +263,15 @@ TEST_F(QuizPlayTest, WrongYesAndNoOnEveryKindOfCardExplainTheRightAnswer) {
         Spiel* s = enterQuiz();
         ASSERT_NE(s, nullptr);
         startGame();
-        for (Kartenart art : {Kartenart::Text, Kartenart::Bild, Kartenart::Rechnung})
+        for (CardKind kind : {CardKind::Text, CardKind::Picture, CardKind::Calculation})
             for (bool saidYes : {true, false}) {
-                SCOPED_TRACE(std::string(saidYes ? "wrong yes" : "wrong no") + " on kind " + std::to_string(int(art)));
+                SCOPED_TRACE(std::string(saidYes ? "wrong yes" : "wrong no") + " on kind " + std::to_string(int(kind)));
                 // The wanted kind of card with the flag that makes the verdict wrong.
-                CardRef card = playUntil(art);
+                CardRef card = playUntil(kind);
                 for (int i = 0; card && (knownCard(de).flag == "true") == saidYes && i < 100; ++i) {
                     judge(true, Hand::Tap);
                     card = waitForOpenCard(card);
-                    while (card && kartenart(knownCard(de).bild) != art) {
+                    while (card && cardKind(knownCard(de).picture) != kind) {
                         judge(true, Hand::Tap);
                         card = waitForOpenCard(card);
                     }
@@ -282,7 +282,7 @@ TEST_F(QuizPlayTest, WrongYesAndNoOnEveryKindOfCardExplainTheRightAnswer) {
                 EXPECT_EQ(s->neustart_btn()->currentFrame(), 3);
                 EXPECT_TRUE(s->neustart_btn()->visible());
                 EXPECT_EQ(s->neustart_btn()->child<TextField>("frage_txt")->text(), expectedWrong(de, e, saidYes));
-                EXPECT_EQ(s->fragenText("fragen_1_txt")->text(), "GAME OVER");
+                EXPECT_EQ(s->questionField("fragen_1_txt")->text(), "GAME OVER");
                 EXPECT_EQ(openCardClip(), nullptr);
                 // Restart, armed after a second.
                 rt.advance(1.05);
@@ -310,22 +310,22 @@ TEST_F(QuizPlayTest, TimeOutRestartOnlyAfterASecondAndTheSavedBestScore) {
     sound->clearEvents();
     ASSERT_TRUE(waitForGameOver());
     EXPECT_EQ(s->neustart_btn()->currentFrame(), 4);
-    const bool wahr = e.flag == "true";
+    const bool cardTrue = e.flag == "true";
     std::string expected;
-    switch (kartenart(e.bild)) {
-    case Kartenart::Text:
+    switch (cardKind(e.picture)) {
+    case CardKind::Text:
         expected = "Die Frage, ob " + e.artikel + e.text + " " + e.beg + ", hättest du mit " +
-                   (wahr ? "'ist richtig' beantworten müssen." : "'ist falsch' beantworten müssen.");
+                   (cardTrue ? "'ist richtig' beantworten müssen." : "'ist falsch' beantworten müssen.");
         break;
-    case Kartenart::Bild:
-        expected = "Die Aussage, dass das Bild (" + e.bild + ") " + e.beg + "\nzum Text '" + e.text +
-                   "' passt, hättest du mit\n" + (wahr ? "'ist richtig' werten müssen." : "'ist falsch' werten müssen.");
+    case CardKind::Picture:
+        expected = "Die Aussage, dass das Bild (" + e.picture + ") " + e.beg + "\nzum Text '" + e.text +
+                   "' passt, hättest du mit\n" + (cardTrue ? "'ist richtig' werten müssen." : "'ist falsch' werten müssen.");
         break;
-    case Kartenart::Rechnung:
-        expected = "Auf die Frage, ob die Rechnung\n'" + e.text + " = " + e.zahl + "' " +
+    case CardKind::Calculation:
+        expected = "Auf die Frage, ob die Rechnung\n'" + e.text + " = " + e.result + "' " +
                    (e.beg == "NICHT " ? "falsch" : "richtig") + " ist, hättest Du mit\n" +
-                   (e.beg == "NICHT " ? (wahr ? "'Ja, die Rechnung ist falsch!'" : "'Nein, die Rechnung ist korrekt!'")
-                                      : (wahr ? "'Ja, die Rechnung ist korrekt!'" : "'Nein, die Rechnung ist falsch!'")) +
+                   (e.beg == "NICHT " ? (cardTrue ? "'Ja, die Rechnung ist falsch!'" : "'Nein, die Rechnung ist korrekt!'")
+                                      : (cardTrue ? "'Ja, die Rechnung ist korrekt!'" : "'Nein, die Rechnung ist falsch!'")) +
                    "\nantworten müssen.";
         break;
     }

@@ -252,8 +252,8 @@ TEST_F(SoundRecorderTest, IdleChannelIsHarmless) {
 }
 
 TEST_F(SoundRecorderTest, OverlappingEffectsBothPlayToTheirEnds) {
-    const double ja = secondsOf("sound_ja_1"), whoosh = secondsOf("sound_wusch");
-    ASSERT_GT(ja, whoosh + 0.2);
+    const double yes = secondsOf("sound_ja_1"), whoosh = secondsOf("sound_wusch");
+    ASSERT_GT(yes, whoosh + 0.2);
     auto first = play("sound_ja_1");
     clock().advance(0.1);
     auto second = play("sound_wusch");
@@ -268,7 +268,7 @@ TEST_F(SoundRecorderTest, OverlappingEffectsBothPlayToTheirEnds) {
     EXPECT_FALSE(second->isPlaying());
     EXPECT_FALSE(rec->isPlaying("sound_wusch"));
 
-    clock().advance(ja - 0.1 - whoosh);
+    clock().advance(yes - 0.1 - whoosh);
     EXPECT_FALSE(first->isPlaying());
     // Ending on their own is not a stop.
     EXPECT_EQ(rec->stopCount("sound_ja_1"), 0);

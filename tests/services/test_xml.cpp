@@ -53,12 +53,12 @@ TEST(XmlTest, CatalogueShapeUnderDefaultSettings) {
     EXPECT_EQ(texte[2].text(), "<b>fett</b>");
     EXPECT_EQ(texte[3].text(), "a b c");
 
-    XmlNode thema = root.children("thema_1").at(0);
-    EXPECT_EQ(thema.attribute("frage"), "  Ist das so?--Ja ");
-    EXPECT_EQ(thema.attribute("beg"), "a & b <c> \"d\" 'e' AB");
-    EXPECT_EQ(thema.attribute("missing"), std::nullopt);
-    EXPECT_EQ(thema.children("propos").size(), 2u);
-    EXPECT_TRUE(thema.children("thema_2").empty());
+    XmlNode theme = root.children("thema_1").at(0);
+    EXPECT_EQ(theme.attribute("frage"), "  Ist das so?--Ja ");
+    EXPECT_EQ(theme.attribute("beg"), "a & b <c> \"d\" 'e' AB");
+    EXPECT_EQ(theme.attribute("missing"), std::nullopt);
+    EXPECT_EQ(theme.children("propos").size(), 2u);
+    EXPECT_TRUE(theme.children("thema_2").empty());
 }
 
 TEST(XmlTest, EmptyDocumentsAnswerNothing) {

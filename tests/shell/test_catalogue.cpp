@@ -61,10 +61,10 @@ TEST_F(CatalogueTest, PlayBeforeTheCatalogueArrivesLoadsAgain) {
     // Force the not-ready state as during a load, then press play.
     m.xml_lesen();
     EXPECT_FALSE(m.xml_spielbereit);
-    auto* titel = dynamic_cast<Titel*>(m.titel_screen.get());
-    ASSERT_NE(titel, nullptr);
+    auto* title = dynamic_cast<Titel*>(m.titel_screen.get());
+    ASSERT_NE(title, nullptr);
     LogCapture presses;
-    Rectangle r = titel->play_btn()->getBounds(&stage());
+    Rectangle r = title->play_btn()->getBounds(&stage());
     rt.pointerDown(r.x + r.width / 2, r.y + r.height / 2);
     rt.pointerUp(r.x + r.width / 2, r.y + r.height / 2);
     EXPECT_TRUE(presses.contains("1PLay"));
@@ -178,9 +178,9 @@ protected:
         return out;
     }
     void pressPlay() {
-        auto* titel = dynamic_cast<Titel*>(main->titel_screen.get());
-        ASSERT_NE(titel, nullptr);
-        Rectangle r = titel->play_btn()->getBounds(&stage());
+        auto* title = dynamic_cast<Titel*>(main->titel_screen.get());
+        ASSERT_NE(title, nullptr);
+        Rectangle r = title->play_btn()->getBounds(&stage());
         rt.pointerDown(r.x + r.width / 2, r.y + r.height / 2);
         rt.pointerUp(r.x + r.width / 2, r.y + r.height / 2);
     }
@@ -238,14 +238,14 @@ TEST_F(PlantedCatalogueTest, UnplayableContentIsNamedOnceAtLoad) {
                  "\" flag=\"" + (i % 2 ? "true" : "false") + "\" bild_name=\"\" artikel=\"\"/>";
         return s;
     };
-    auto catalogue = [&](const std::string& count, const std::string& thema1, const std::string& thema2) {
+    auto catalogue = [&](const std::string& count, const std::string& theme1, const std::string& theme2) {
         return "<fragen><texte id=\"anzahl_fragen\">" + count +
                "</texte><texte id=\"anzahl_fragen_brain\">2</texte>"
                "<texte id=\"ist_richtig\">ja</texte><texte id=\"ist_falsch\">nein</texte>"
                "<texte id=\"aber_nicht\">a</texte><texte id=\"aber_doch\">b</texte>"
                "<texte id=\"stimmt_doch\">c</texte><texte id=\"passt_nicht\">d</texte>"
-               "<thema_1 frage=\"Eins?\" beg=\"\">" + thema1 + "</thema_1><thema_2 frage=\"Zwei?\" beg=\"\">" +
-               thema2 + "</thema_2></fragen>";
+               "<thema_1 frage=\"Eins?\" beg=\"\">" + theme1 + "</thema_1><thema_2 frage=\"Zwei?\" beg=\"\">" +
+               theme2 + "</thema_2></fragen>";
     };
     const std::string five = cards(5);
     struct Case {
@@ -313,8 +313,8 @@ TEST_F(PlantedCatalogueTest, UnplayableContentIsNamedOnceAtLoad) {
 TEST_F(PlantedCatalogueTest, PackagedCataloguesLoadWithoutAComplaint) {
     Main& m = start();
     rt.advance(0.5);
-    for (int sprache = 1; sprache <= 6; ++sprache) {
-        m.sprache_nr = sprache;
+    for (int language = 1; language <= 6; ++language) {
+        m.sprache_nr = language;
         m.sprach_einstellungen();
         for (int i = 0; i < 60 && !m.xml_spielbereit; ++i) rt.tick();
         ASSERT_TRUE(m.xml_spielbereit) << m.land_name;

@@ -158,8 +158,8 @@ TEST_F(InfoTest, AFingerTapOnThePageGoesThroughTheScroller) {
     EXPECT_EQ(info.page("kids_mc")->currentFrame(), 2);
 
     // A long drag scrolls the page and is no tap.
-    MovieClip* eltern = info.page("eltern_btn");
-    Point p = centreOf(eltern);
+    MovieClip* parentsButton = info.page("eltern_btn");
+    Point p = centreOf(parentsButton);
     rt.pointerDown(p.x, p.y);
     for (int i = 1; i <= 10; ++i) {
         rt.tick();

@@ -64,14 +64,14 @@ protected:
         gc = std::make_shared<FakeGameCenter>();
         GameCenter::install(gc);
     }
-    void writeRecord(int sprache, int kids, bool brain, int best) {
+    void writeRecord(int language, int kids, bool brain, int best) {
         Value rec = Value::object();
         rec.set("spiel_score", Value::integer(best));
         rec.set("hg_sound_an", Value::boolean(true));
         rec.set("sound_fx_an", Value::boolean(true));
         rec.set("kidsmode", Value::integer(kids));
         rec.set("schrift", Value::integer(2));
-        rec.set("sprache_nr", Value::integer(sprache));
+        rec.set("sprache_nr", Value::integer(language));
         rec.set("swipe", Value::boolean(false));
         rec.set("brain", Value::boolean(brain));
         writeSettings(rec);
@@ -134,7 +134,7 @@ TEST_F(PanelTest, FirstTitleConnectsAndReportsOnlyAfterSignIn) {
 
 TEST_F(PanelTest, FailedSignInAndTheTitleReachedAgain) {
     struct Case {
-        int sprache;
+        int language;
         bool cyrillicField;
         const char* connecting;
         const char* notSignedIn;
@@ -146,9 +146,9 @@ TEST_F(PanelTest, FailedSignInAndTheTitleReachedAgain) {
         {2, false, "... verbinde ...", "Du bist nicht im Game Center eingeloggt!"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sprache);
+        SCOPED_TRACE(c.language);
         newRun();
-        writeRecord(c.sprache, 0, false, 5);
+        writeRecord(c.language, 0, false, 5);
         GameCenterExample& panel = panelOverLiveTitle();
         auto status = [&] { return text(c.cyrillicField ? panel.fin_cyr_txt() : panel.fin_txt()); };
         auto other = [&] { return text(c.cyrillicField ? panel.fin_txt() : panel.fin_cyr_txt()); };
@@ -209,7 +209,7 @@ TEST_F(PanelTest, LeaderboardButton) {
 
 TEST_F(PanelTest, RatingPromptTextsAndConditions) {
     struct Case {
-        int sprache;
+        int language;
         const char* title;
         const char* rateNow;
         const char* never;
@@ -220,10 +220,10 @@ TEST_F(PanelTest, RatingPromptTextsAndConditions) {
         {2, "Ist vimo! toll?", "Ja, ich liebe vimo!!", "Nein, es gibt es Grund zur Verdrossenheit!"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.sprache);
+        SCOPED_TRACE(c.language);
         newRun();
         Config::global().set("store_id", "123456789");  // the configuration belongs to the run
-        writeRecord(c.sprache, 0, false, 0);
+        writeRecord(c.language, 0, false, 0);
         Main& m = start();
         const RateBox::Settings& s = prompt->settings;
         EXPECT_EQ(s.title, c.title);
@@ -235,7 +235,7 @@ TEST_F(PanelTest, RatingPromptTextsAndConditions) {
         EXPECT_EQ(s.minDaysTilPrompt, 0);
         EXPECT_EQ(s.coolDownDays, 1);
         // The texts stay in the language of the start-up.
-        m.sprache_nr = c.sprache == 2 ? 1 : 2;
+        m.sprache_nr = c.language == 2 ? 1 : 2;
         m.sprach_einstellungen();
         rt.advance(1.0);
         EXPECT_EQ(prompt->settings.title, c.title);
@@ -288,9 +288,9 @@ TEST_F(PanelTest, ShareMenuWithItsKitsStopped) {
     Main& m = start();
     rt.advance(1.0);
     EXPECT_TRUE(log.contains("Extension is not supported on this platform."));
-    auto* titel = dynamic_cast<Titel*>(m.titel_screen.get());
-    ASSERT_NE(titel, nullptr);
-    press(titel->share_btn());
+    auto* title = dynamic_cast<Titel*>(m.titel_screen.get());
+    ASSERT_NE(title, nullptr);
+    press(title->share_btn());
     ASSERT_TRUE(m.viral->visible());
     sound->clearEvents();
 
@@ -322,7 +322,7 @@ TEST_F(PanelTest, ShareMenuWithItsKitsStopped) {
         }
         EXPECT_EQ(m.blende, nullptr);
     }
-    EXPECT_EQ(m.titel_screen.get(), titel);
+    EXPECT_EQ(m.titel_screen.get(), title);
 }
 
 } // namespace

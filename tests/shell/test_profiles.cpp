@@ -62,10 +62,10 @@ TEST_F(ProfileTest, EveryButtonOfTitleShareAndInfoLiesOnTheDeviceScreen) {
         rt.advance(1.0);
         const Rectangle all = screen();
 
-        auto* titel = dynamic_cast<Titel*>(m.titel_screen.get());
-        ASSERT_NE(titel, nullptr);
+        auto* title = dynamic_cast<Titel*>(m.titel_screen.get());
+        ASSERT_NE(title, nullptr);
         std::vector<const DisplayObject*> buttons;
-        buttonsIn(*titel, buttons);
+        buttonsIn(*title, buttons);
         EXPECT_GE(buttons.size(), 4u);  // play, info, share and the leaderboard face
         for (const DisplayObject* b : buttons) expectOnScreen(b, "titel_screen." + b->name(), all);
         expectOnScreen(m.game_center->highscore_btn(), "game_center.highscore_btn", all);

@@ -29,9 +29,9 @@ TEST_F(SettingsTest, StoredRecordsAreReadAndCompleted) {
         const char* what;
         Value stored;
         int best, kids, schrift;
-        double sprache;
+        double language;
         bool music, effects, swipe, brain;
-        const char* land;
+        const char* code;
     };
     const Case cases[] = {
         {"full", record({{"spiel_score", Value::integer(12)}, {"hg_sound_an", Value::boolean(true)},
@@ -58,15 +58,15 @@ TEST_F(SettingsTest, StoredRecordsAreReadAndCompleted) {
         EXPECT_EQ(m.best_score, c.best);
         EXPECT_EQ(m.kidsmode, c.kids);
         EXPECT_EQ(m.schrift, c.schrift);
-        EXPECT_EQ(m.sprache_nr, c.sprache);
+        EXPECT_EQ(m.sprache_nr, c.language);
         EXPECT_EQ(m.hg_sound_an, c.music);
         EXPECT_EQ(m.sound_fx_an, c.effects);
         EXPECT_EQ(m.swipe, c.swipe);
         EXPECT_EQ(m.brain, c.brain);
-        EXPECT_EQ(m.land_name, c.land);
+        EXPECT_EQ(m.land_name, c.code);
         // The start rewrote the file with sprache_nr and swipe filled in.
         Value back = readSettings();
-        EXPECT_EQ(back.get("sprache_nr").toInt(), int(c.sprache));
+        EXPECT_EQ(back.get("sprache_nr").toInt(), int(c.language));
         EXPECT_FALSE(back.get("swipe").isNullish());
     }
 }
@@ -153,13 +153,13 @@ TEST_F(SettingsTest, GameOverSavesAndNewBestScore) {
 TEST_F(SettingsTest, SystemLanguageOfANewRecord) {
     const std::pair<const char*, int> cases[] = {{"de", 2}, {"ru", 3}, {"tr", 4}, {"sv", 5}, {"fr", 6},
                                                  {"en", 1}, {"pt", 1}, {"de_DE", 1}};
-    for (const auto& [lang, nr] : cases) {
+    for (const auto& [lang, number] : cases) {
         SCOPED_TRACE(lang);
         newRun();
         Capabilities::setLanguageOverride(std::string(lang));
         Main& m = start();
-        EXPECT_EQ(m.sprache_nr, nr);
-        EXPECT_EQ(readSettings().get("sprache_nr").toInt(), nr);
+        EXPECT_EQ(m.sprache_nr, number);
+        EXPECT_EQ(readSettings().get("sprache_nr").toInt(), number);
     }
 }
 

@@ -32,18 +32,18 @@ TEST_F(StartupTest, FirstRunReachesTheTitleScreen) {
         Main& m = start();
         rt.advance(1.0);
 
-        auto* titel = dynamic_cast<Titel*>(m.titel_screen.get());
-        ASSERT_NE(titel, nullptr);
-        EXPECT_EQ(titel->alpha(), 1);
-        EXPECT_EQ(titel->currentFrame(), l.frame);
-        EXPECT_DOUBLE_EQ(titel->scaleX(), l.scale);
-        EXPECT_EQ(titel->y(), l.ypos);
-        for (MovieClip* caption : {titel->beat_mc(), titel->play_mc(), titel->subhead_mc()}) {
+        auto* title = dynamic_cast<Titel*>(m.titel_screen.get());
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->alpha(), 1);
+        EXPECT_EQ(title->currentFrame(), l.frame);
+        EXPECT_DOUBLE_EQ(title->scaleX(), l.scale);
+        EXPECT_EQ(title->y(), l.ypos);
+        for (MovieClip* caption : {title->beat_mc(), title->play_mc(), title->subhead_mc()}) {
             ASSERT_NE(caption, nullptr);
             EXPECT_EQ(caption->currentFrame(), 2);
         }
-        ASSERT_NE(titel->best_txt(), nullptr);
-        EXPECT_EQ(titel->best_txt()->text(), "0");
+        ASSERT_NE(title->best_txt(), nullptr);
+        EXPECT_EQ(title->best_txt()->text(), "0");
         EXPECT_EQ(m.blende, nullptr);  // overlay gone at 1.0 s
 
         // Default record, field by field.
@@ -73,7 +73,7 @@ TEST_F(StartupTest, FirstRunReachesTheTitleScreen) {
 
         // The game-service panel shows above the title.
         EXPECT_TRUE(m.game_center->visible());
-        EXPECT_GT(m.getChildIndex(m.game_center.get()), m.getChildIndex(titel));
+        EXPECT_GT(m.getChildIndex(m.game_center.get()), m.getChildIndex(title));
     }
 }
 
@@ -120,7 +120,7 @@ struct DeviceCase {
     const char* os;
     double w, h, dpi;
     const char* geraet;
-    const char* zusatz;
+    const char* suffix;
     double scale;
     int ypos;
     const char* spezial;
@@ -157,7 +157,7 @@ TEST_F(StartupTest, DeviceDetection) {
         Capabilities::setScreenDPI(c.dpi);
         Main& m = start();
         EXPECT_EQ(m.geraet.value_or("null"), c.geraet);
-        EXPECT_EQ(m.geraet_zusatz.value_or("null"), c.zusatz);
+        EXPECT_EQ(m.geraet_zusatz.value_or("null"), c.suffix);
         EXPECT_DOUBLE_EQ(m.ip_scale, c.scale);
         EXPECT_EQ(m.ypos, c.ypos);
         EXPECT_EQ(m.spezial, c.spezial);

@@ -65,8 +65,8 @@ TEST_F(TitleTest, EveryButtonClicksBeforeItActs) {
     for (Press p : cases) {
         SCOPED_TRACE(std::string(p.button) + (p.effects ? " effects on" : " effects off"));
         newRun();
-        Titel* titel = liveTitle();
-        ASSERT_NE(titel, nullptr);
+        Titel* title = liveTitle();
+        ASSERT_NE(title, nullptr);
         Main& m = *main;
         ASSERT_EQ(m.blende, nullptr);
         ASSERT_TRUE(m.xml_spielbereit);
@@ -85,7 +85,7 @@ TEST_F(TitleTest, EveryButtonClicksBeforeItActs) {
             seen.menu = m.viral->visible();
         };
 
-        MovieClip* button = titel->child<MovieClip>(p.button);
+        MovieClip* button = title->child<MovieClip>(p.button);
         ASSERT_NE(button, nullptr);
         if (std::string(p.button) == "share_btn") {
             // The finger lands on the share symbol's inner clip, which is also called info_btn.
@@ -125,9 +125,9 @@ TEST_F(TitleTest, EveryButtonClicksBeforeItActs) {
             EXPECT_TRUE(m.game_center->visible());
             rt.advance(1.0);
             EXPECT_EQ(m.blende, nullptr);
-            EXPECT_EQ(m.titel_screen.get(), titel);
-            EXPECT_EQ(titel->stage(), &stage());
-            EXPECT_EQ(titel->alpha(), 1);
+            EXPECT_EQ(m.titel_screen.get(), title);
+            EXPECT_EQ(title->stage(), &stage());
+            EXPECT_EQ(title->alpha(), 1);
         }
     }
 }
@@ -137,13 +137,13 @@ TEST_F(TitleTest, InfoButtonWithAndWithoutAnInfoScreen) {
         SCOPED_TRACE(infoExists ? "stub info screen" : "no info screen");
         newRun();
         ScopedAppClass info("Info", infoExists ? stubOf("info") : nullptr);
-        Titel* titel = liveTitle();
-        ASSERT_NE(titel, nullptr);
+        Titel* title = liveTitle();
+        ASSERT_NE(title, nullptr);
         Main& m = *main;
         auto keep = m.titel_screen;  // the title may be dropped by Main below
         ASSERT_TRUE(m.game_center->visible());
 
-        press(titel->info_btn());
+        press(title->info_btn());
         EXPECT_FALSE(m.game_center->visible());
         ASSERT_NE(m.blende, nullptr);
 
@@ -152,11 +152,11 @@ TEST_F(TitleTest, InfoButtonWithAndWithoutAnInfoScreen) {
             rt.advance(1.5);
             EXPECT_EQ(m.info_screen, nullptr);
             EXPECT_EQ(m.blende, nullptr);
-            EXPECT_EQ(m.titel_screen.get(), titel);
-            EXPECT_EQ(titel->stage(), &stage());
-            EXPECT_EQ(titel->alpha(), 1);
+            EXPECT_EQ(m.titel_screen.get(), title);
+            EXPECT_EQ(title->stage(), &stage());
+            EXPECT_EQ(title->alpha(), 1);
             EXPECT_TRUE(m.game_center->visible());
-            press(titel->share_btn());
+            press(title->share_btn());
             EXPECT_TRUE(m.viral->visible());
         } else {
             rt.advance(0.4);
@@ -165,7 +165,7 @@ TEST_F(TitleTest, InfoButtonWithAndWithoutAnInfoScreen) {
             EXPECT_FALSE(m.game_center->visible());
             rt.advance(1.1);
             EXPECT_EQ(m.titel_screen, nullptr);
-            EXPECT_EQ(titel->stage(), nullptr);
+            EXPECT_EQ(title->stage(), nullptr);
             EXPECT_FALSE(m.game_center->visible());
             EXPECT_EQ(m.info_screen->alpha(), 1);
         }
@@ -173,17 +173,17 @@ TEST_F(TitleTest, InfoButtonWithAndWithoutAnInfoScreen) {
 }
 
 TEST_F(TitleTest, LeaderboardButtonOfTheTitleDoesNothing) {
-    Titel* titel = liveTitle();
-    ASSERT_NE(titel, nullptr);
+    Titel* title = liveTitle();
+    ASSERT_NE(title, nullptr);
     Main& m = *main;
-    ASSERT_NE(titel->leader_btn(), nullptr);
-    press(titel->leader_btn());
+    ASSERT_NE(title->leader_btn(), nullptr);
+    press(title->leader_btn());
     EXPECT_EQ(sound->playCount("sound_button"), 0);
     EXPECT_EQ(m.blende, nullptr);
     EXPECT_FALSE(m.viral->visible());
     rt.advance(1.0);
     EXPECT_EQ(m.blende, nullptr);
-    EXPECT_EQ(m.titel_screen.get(), titel);
+    EXPECT_EQ(m.titel_screen.get(), title);
     EXPECT_EQ(m.info_screen, nullptr);
     EXPECT_EQ(m.spiel_screen, nullptr);
 }
@@ -192,7 +192,7 @@ TEST_F(TitleTest, BestScoreAndCaptionsOfTheVisit) {
     struct Case {
         const char* profile;
         int best;
-        int sprache;
+        int language;
         int layout;
     };
     for (Case c : {Case{"phone", 42, 5, 3}, Case{"tablet", 7, 6, 1}}) {
@@ -203,16 +203,16 @@ TEST_F(TitleTest, BestScoreAndCaptionsOfTheVisit) {
         rec.set("spiel_score", Value::integer(c.best));
         rec.set("hg_sound_an", Value::boolean(true));
         rec.set("sound_fx_an", Value::boolean(true));
-        rec.set("sprache_nr", Value::integer(c.sprache));
+        rec.set("sprache_nr", Value::integer(c.language));
         writeSettings(rec);
-        Titel* titel = liveTitle();
-        ASSERT_NE(titel, nullptr);
-        EXPECT_EQ(titel->currentFrame(), c.layout);
-        ASSERT_NE(titel->best_txt(), nullptr);
-        EXPECT_EQ(titel->best_txt()->text(), std::to_string(c.best));
-        for (MovieClip* caption : {titel->beat_mc(), titel->play_mc(), titel->subhead_mc()}) {
+        Titel* title = liveTitle();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->currentFrame(), c.layout);
+        ASSERT_NE(title->best_txt(), nullptr);
+        EXPECT_EQ(title->best_txt()->text(), std::to_string(c.best));
+        for (MovieClip* caption : {title->beat_mc(), title->play_mc(), title->subhead_mc()}) {
             ASSERT_NE(caption, nullptr);
-            EXPECT_EQ(caption->currentFrame(), c.sprache);
+            EXPECT_EQ(caption->currentFrame(), c.language);
         }
         // The panel was handed the same best score.
         EXPECT_EQ(main->game_center->score, c.best);

@@ -27,8 +27,8 @@ TEST_F(TransitionTest, TimetableOfOneTransition) {
     Main& m = start();
     rt.advance(1.0);
     ASSERT_EQ(m.ypos, 160);
-    std::shared_ptr<MovieClip> titel = m.titel_screen;
-    ASSERT_NE(titel, nullptr);
+    std::shared_ptr<MovieClip> title = m.titel_screen;
+    ASSERT_NE(title, nullptr);
 
     m.play_info();
     std::shared_ptr<MovieClip> overlay = m.blende;
@@ -45,7 +45,7 @@ TEST_F(TransitionTest, TimetableOfOneTransition) {
     rt.advance(0.1);  // 0.3 s
     EXPECT_NEAR(overlay->alpha(), 1, 1e-9);
     EXPECT_EQ(m.info_screen, nullptr);
-    EXPECT_EQ(titel->stage(), &stage());
+    EXPECT_EQ(title->stage(), &stage());
 
     rt.advance(0.1);  // 0.4 s: the new screen, transparent, behind the overlay
     ASSERT_NE(m.info_screen, nullptr);
@@ -57,7 +57,7 @@ TEST_F(TransitionTest, TimetableOfOneTransition) {
     EXPECT_DOUBLE_EQ(m.info_screen->scaleY(), 1.425);
     EXPECT_EQ(m.info_screen->x(), 0);
     EXPECT_EQ(m.info_screen->y(), 160);
-    EXPECT_EQ(titel->stage(), &stage());
+    EXPECT_EQ(title->stage(), &stage());
     // From the top: loading clip, overlay, game-service panel, new screen.
     int top = m.numChildren() - 1;
     EXPECT_EQ(m.getChildIndex(m.ladeclip.get()), top);
@@ -67,14 +67,14 @@ TEST_F(TransitionTest, TimetableOfOneTransition) {
 
     rt.advance(0.2);
     EXPECT_EQ(m.info_screen->alpha(), 0);
-    EXPECT_EQ(titel->stage(), &stage());
+    EXPECT_EQ(title->stage(), &stage());
     rt.advance(0.1);  // 0.7 s: the report
     EXPECT_EQ(m.info_screen->alpha(), 1);
     EXPECT_EQ(m.titel_screen, nullptr);
-    EXPECT_EQ(titel->stage(), nullptr);
-    EXPECT_EQ(titel->parent(), nullptr);
+    EXPECT_EQ(title->stage(), nullptr);
+    EXPECT_EQ(title->parent(), nullptr);
     // The title's own removal handler ran: its buttons no longer listen.
-    auto* t = dynamic_cast<Titel*>(titel.get());
+    auto* t = dynamic_cast<Titel*>(title.get());
     ASSERT_NE(t, nullptr);
     EXPECT_FALSE(t->play_btn()->hasEventListener(MouseEvent::MOUSE_DOWN));
     EXPECT_FALSE(t->info_btn()->hasEventListener(MouseEvent::MOUSE_DOWN));

@@ -105,13 +105,13 @@ public:
             pass(6);
             return;
         }
-        auto* spiel = dynamic_cast<Spiel*>(m->spiel_screen.get());
-        if (!spiel) {
+        auto* quiz = dynamic_cast<Spiel*>(m->spiel_screen.get());
+        if (!quiz) {
             if (m->titel_screen) tap(centreOf(m->titel_screen->getChildByName("play_btn")));
             pass(6);
             return;
         }
-        if (DisplayObject* start = spiel->startmeldung_mc()) {
+        if (DisplayObject* start = quiz->startmeldung_mc()) {
             tap(centreOf(start));
             return;
         }
@@ -122,7 +122,7 @@ public:
             std::uniform_real_distribution<double> dx(-320, 320), dy(-30, 30);
             swipe(anywhere(), dx(dice_), dy(dice_), 1 + int(dice_() % 8));
         } else if (roll < 95) {
-            MovieClip* b = roll % 2 ? spiel->wahr_btn() : spiel->falsch_btn();
+            MovieClip* b = roll % 2 ? quiz->wahr_btn() : quiz->falsch_btn();
             if (b) tap(centreOf(b));
         } else {
             // Presses that must be harmless wherever they land: twice in one frame.
@@ -139,8 +139,8 @@ public:
 
 private:
     void noteGameOver() {
-        auto* spiel = dynamic_cast<Spiel*>(app_.main()->spiel_screen.get());
-        bool over = spiel && spiel->neustart_btn() && spiel->neustart_btn()->visible();
+        auto* quiz = dynamic_cast<Spiel*>(app_.main()->spiel_screen.get());
+        bool over = quiz && quiz->neustart_btn() && quiz->neustart_btn()->visible();
         if (over && !wasOver_) ++games_;
         wasOver_ = over;
     }

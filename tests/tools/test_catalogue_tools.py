@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 import check_catalogues  # noqa: E402
 import explanations  # noqa: E402
 
-TEXTE = {
+TEXTS = {
     "en": {"ist_richtig": "'YES'", "ist_falsch": "'NO'", "aber_nicht": "IS NOT", "aber_doch": "IS",
            "passt_nicht": "'TRUE'", "stimmt_doch": "'FALSE'"},
     "de": {"ist_richtig": "'ist richtig'", "ist_falsch": "'ist falsch'", "aber_nicht": "Das stimmt aber nicht!",
@@ -30,10 +30,10 @@ TEXTE = {
 }
 
 
-def card(lang, beg, text, flag=True, theme=7, artikel="", bild="", zahl="", en="", frage="Frage?"):
-    attrs = {"id": "1", "text_name": text, "flag": "true" if flag else "false", "bild_name": bild,
-             "artikel": artikel, "zahl_name": zahl, "en_name": en}
-    return explanations.Card(lang, theme, frage, beg, attrs, TEXTE[lang])
+def card(lang, beg, text, flag=True, theme=7, artikel="", picture="", result="", en="", frage="Frage?"):
+    attrs = {"id": "1", "text_name": text, "flag": "true" if flag else "false", "bild_name": picture,
+             "artikel": artikel, "zahl_name": result, "en_name": en}
+    return explanations.Card(lang, theme, frage, beg, attrs, TEXTS[lang])
 
 
 def say(c, verdict):
@@ -51,7 +51,7 @@ class Rendering(unittest.TestCase):
              "You should have responded 'FALSE'\nto the statement that a snail\n has NO wings."),
             (card("en", "wings", "bee", artikel="a "), "no", "en wrong wings",
              "You answered 'NO' to the question,\n'Does a bee have wings?'\n\nBut a bee has wings!"),
-            (card("en", "NICHT ", "9 - 3", flag=False, bild="Zahl_6", zahl="6"), "yes", "en wrong calc NICHT",
+            (card("en", "NICHT ", "9 - 3", flag=False, picture="Zahl_6", result="6"), "yes", "en wrong calc NICHT",
              "You answered\n'Yes, the calculation is wrong!'\n\nBut the calculation '9 - 3 = 6' is 'CORRECT'."),
             (card("en", "IS NOT Halloween related", "ghost", flag=False, artikel="a "), "yes",
              "en wrong RS Halloween",
@@ -59,10 +59,10 @@ class Rendering(unittest.TestCase):
              "'Yes, a ghost IS NOT Halloween related'.\n\nBut a ghost IS Halloween related!"),
             (card("de", "ein Tier ist", "Hund", artikel="der "), None, "de timeout question",
              "Die Frage, ob der Hund ein Tier ist, hättest du mit 'ist richtig' beantworten müssen."),
-            (card("de", "NICHT ", "10 - 4", flag=False, bild="Zahl_6", zahl="6"), "yes", "de wrong calc NICHT",
+            (card("de", "NICHT ", "10 - 4", flag=False, picture="Zahl_6", result="6"), "yes", "de wrong calc NICHT",
              "Die Frage, ob die Rechnung '10 - 4 = 6'\nFALSCH ist, hast du mit\n'Ja, stimmt' gewertet.\n\n"
              "Die Rechung war aber richtig!"),
-            (card("de", "", "Auto", bild="Auto"), "no", "de wrong picture",
+            (card("de", "", "Auto", picture="Auto"), "no", "de wrong picture",
              "Die Aussage, dass das Bild (Auto) \nzum Text 'Auto' passt, hast du mit\n'Nein, ist falsch' gewertet."
              "\n\n... die Aussage war aber richtig!"),
             (card("ru", "имеет сладкий вкус", "соль", flag=False, theme=10), None, "ru timeout theme 10",
@@ -73,15 +73,15 @@ class Rendering(unittest.TestCase):
              "Вы ответили 'ДА'\nна вопрос,\n'Кошка не является животным?'\n\nНо кошка на самом деле является животным!"),
             (card("ru", "является страной", "Париж", flag=False, theme=7), "yes", "ru wrong theme other",
              "Вы ответили 'ДА'\nна вопрос,\n'Париж является страной?'\n\nНо Париж на самом деле не является страной!"),
-            (card("ru", "", "луна", flag=False, bild="Stern", en="звезда"), "yes", "ru wrong picture",
+            (card("ru", "", "луна", flag=False, picture="Stern", en="звезда"), "yes", "ru wrong picture",
              "Вы ответили, что утверждение, 'Картинка (звезда) СООТВЕТСТВУЕТ тексту’ 'луна'  'ВЕРНО'.\n\n"
              "… утверждение, однако, было неверно!"),
-            (card("tr", "NICHT ", "Güneş", flag=False, bild="Mond", en="Ay"), None, "tr timeout picture NICHT",
+            (card("tr", "NICHT ", "Güneş", flag=False, picture="Mond", en="Ay"), None, "tr timeout picture NICHT",
              "'Güneş' ile EŞLEŞEN (Ay) resmini  'YANLIŞ' olarak cevaplamalıydın."),
             (card("tr", " cadılar bayramı ile ilgili değildir", "Plaj"), "no", "tr wrong statement",
              "'Plaj cadılar bayramı ile ilgili değildir!' Önermesini 'HAYIR' olarak cevapladın.\n"
              "Halbuki tam tersi olmalıydı."),
-            (card("tr", "", "3 + 4", bild="Zahl_7", zahl="7"), "no", "tr wrong calc",
+            (card("tr", "", "3 + 4", picture="Zahl_7", result="7"), "no", "tr wrong calc",
              "'Hayır, hesaplama yanlış!' olarak cevapladın ama 3 + 4 = 7 hesaplaması 'DOĞRU'."),
         ]
         for c, verdict, form, text in cases:

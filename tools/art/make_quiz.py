@@ -29,11 +29,11 @@ LANGS = ["EN", "DE", "RU", "TR", "SV", "FR"]
 # Tablet 768 x 1024, phone 540 x 960. The card stands at (mitte, ypos), phone scale 0.711.
 T = dict(mitte=384, faces_y=905, faces_dx=290, faces_scale=0.92, press=180,
          monster_y=928, monster_scale=0.39, hud_y=184, back=(52, 58), pause=(716, 58), btn_scale=0.8,
-         bar_scale=0.95, pill_scale=1.0, score_x=-288, best_x=672, fragen_scale=1.0, fragen_y=0,
+         bar_scale=0.95, pill_scale=1.0, score_x=-288, best_x=672, question_scale=1.0, question_y=0,
          start_y=905, start_scale=0.92)
 P = dict(mitte=270, faces_y=790, faces_dx=290, faces_scale=0.7, press=140,
          monster_y=852, monster_scale=0.46, hud_y=134, back=(40, 46), pause=(500, 46), btn_scale=0.62,
-         bar_scale=0.68, pill_scale=0.7, score_x=-198, best_x=468, fragen_scale=0.72, fragen_y=2,
+         bar_scale=0.68, pill_scale=0.7, score_x=-198, best_x=468, question_scale=0.72, question_y=2,
          start_y=790, start_scale=0.7)
 
 
@@ -593,7 +593,7 @@ START = {
 }
 # restart overlay frames 1..8: heading and the restart hint. Frame 1 is the English wrong
 # answer and every Swedish and French game over, wrong answer or time-out.
-ENDE = {
+RESTART_HEADINGS = {
     1: ("Oops!", "Tap to play again"),
     2: ("Time's up!", "Tap to play again"),
     3: ("Leider falsch!", "Tippe für eine neue Runde"),
@@ -608,7 +608,7 @@ ENDE = {
 # The explanation field's own text: what Swedish and French players read at every game over
 # (the game writes an explanation only in English, German, Russian and Turkish), true for a
 # wrong answer and a time-out alike.
-ENDE_TEXT = ("Spelet är slut!\nTryck för att spela igen.\n\n"
+RESTART_TEXT = ("Spelet är slut!\nTryck för att spela igen.\n\n"
              "La partie est terminée !\nTouche l'écran pour rejouer.")
 
 
@@ -658,7 +658,7 @@ def lib_hud():
 
     # The board's inner area runs from y 14 to 144: the question stands in its upper part and
     # the pause note (always two lines) in its lower part, so both fit while the game is paused.
-    def fragen(scale):
+    def question_board(scale):
         s = scale
         return [
             shape("quiz/frage_panel.svg", frames="1-6", x=-270 * s, y=2 * s, scale=s),
@@ -667,11 +667,11 @@ def lib_hud():
             text("", name="pause_txt", frames="1-6", x=-255 * s, y=97 * s, w=510, h=47, size=18, color=YELLOW,
                  multiline=True, scale=s),
         ]
-    tab = fragen(1.0) + [clip("Spiel_Score", name="score_mc", frames="1-6", x=T["score_x"], y=T["hud_y"])]
+    tab = question_board(1.0) + [clip("Spiel_Score", name="score_mc", frames="1-6", x=T["score_x"], y=T["hud_y"])]
     out.append(symbol("vimo_fla._Fragen_Clip_72", 6, tab,
                       "question panel, tablet: frames 1-6 by language (the code writes every word); origin on the centre line"))
-    s = P["fragen_scale"]
-    ph = fragen(s) + [clip("Spiel_Score", name="score_mc", frames="1-6", x=P["score_x"], y=P["hud_y"], scale=P["pill_scale"])]
+    s = P["question_scale"]
+    ph = question_board(s) + [clip("Spiel_Score", name="score_mc", frames="1-6", x=P["score_x"], y=P["hud_y"], scale=P["pill_scale"])]
     out.append(symbol("vimo_fla._Fragen_ClipiPhone_92", 6, ph, "question panel, phone"))
     return out
 
@@ -801,7 +801,7 @@ def lib_start():
     return out
 
 
-def ende(layout_name, sym, cx, cy, s, bleed, press_top):
+def restart_overlay(layout_name, sym, cx, cy, s, bleed, press_top):
     """Restart overlay: the tablet design around (384, 470), placed at (cx, cy) scaled s.
     Its press area is the whole screen but the top bar (canvas y 0 to press_top): the pause
     button there keeps its own press, which does nothing once the game is over."""
@@ -819,13 +819,13 @@ def ende(layout_name, sym, cx, cy, s, bleed, press_top):
         badge = "quiz/ende_hinweis.svg" if fr == 1 else "quiz/ende_zeit.svg" if fr % 2 == 0 else "quiz/ende_falsch.svg"
         bx, by = P_(118, 248)
         kids.append(centred(badge, 84, 84, 42, 40, frames=str(fr), x=bx, y=by, scale=s))
-        head, hint = ENDE[fr]
+        head, hint = RESTART_HEADINGS[fr]
         tx, ty = P_(164, 226)
         kids.append(text(head, frames=str(fr), x=tx, y=ty, w=480, h=46, size=34, scale=s))
         hx, hy = P_(224, 696)
         kids.append(text(hint, frames=str(fr), x=hx, y=hy, w=320, h=26, size=17, color=NAVY, scale=s))
     tx, ty = P_(94, 304)
-    kids.append(text(ENDE_TEXT, name="frage_txt", x=tx, y=ty, w=580, h=292, size=23, color=NAVY, bold=False,
+    kids.append(text(RESTART_TEXT, name="frage_txt", x=tx, y=ty, w=580, h=292, size=23, color=NAVY, bold=False,
                      multiline=True, wrap=True, leading=2, scale=s))
     x, y = P_(384, 644)
     kids.append(centred("quiz/btn_restart.svg", 110, 110, 55, 52, x=x, y=y, scale=0.82 * s))
@@ -856,12 +856,12 @@ def lib_screen():
     out.append(symbol("vimo_fla.Blinker_iPad_67", 1, [shape("quiz/blinker_tablet.svg", x=-116, y=-338)], "new-theme flash, tablet"))
     out.append(symbol("vimo_fla.Blinker_iPhone_91", 1, [shape("quiz/blinker_phone.svg", x=-110, y=-270)], "new-theme flash, phone"))
     # the tablet's card sits just below the score row, so the top bar stays free to press
-    out.append(ende("tablet", "vimo_fla.Meldung_Ende_75", 384, 484, 1.0, (-116, -338, 1000, 1700), bar_bottom(T)))
-    out.append(ende("phone", "vimo_fla.Meldung_EndeiPhone_94", 270, 432, 0.78, (-110, -270, 800, 1500), bar_bottom(P)))
+    out.append(restart_overlay("tablet", "vimo_fla.Meldung_Ende_75", 384, 484, 1.0, (-116, -338, 1000, 1700), bar_bottom(T)))
+    out.append(restart_overlay("phone", "vimo_fla.Meldung_EndeiPhone_94", 270, 432, 0.78, (-110, -270, 800, 1500), bar_bottom(P)))
     shadow = ('<svg xmlns="http://www.w3.org/2000/svg" width="240" height="44" viewBox="0 0 240 44">'
               '<ellipse cx="120" cy="22" rx="112" ry="18" fill="#2B1A4A" fill-opacity="0.3"/></svg>')
 
-    def layout(L, frames, bg, blink, fragen, monster, ende_sym):
+    def layout(L, frames, bg, blink, question_clip, monster, restart_symbol):
         m = L["mitte"]
         k = []
         k.append(shape(bg[0], frames=frames, x=bg[1], y=bg[2]))
@@ -871,7 +871,7 @@ def lib_screen():
         k.append(clip("vimo_fla.But_X_69", name="but_x_mc", frames=frames, x=m, y=L["faces_y"], scale=L["faces_scale"]))
         k.append(clip("vimo_fla.But_check_68", name="but_check_mc", frames=frames, x=m, y=L["faces_y"], scale=L["faces_scale"]))
         k.append(clip("vimo_fla.Zeitstrahl_Clip_70", name="zeitanzeige", frames=frames, x=m, y=L["hud_y"], scale=L["bar_scale"]))
-        k.append(clip(fragen, name="fragen_mc", frames=frames, x=m, y=L["fragen_y"]))
+        k.append(clip(question_clip, name="fragen_mc", frames=frames, x=m, y=L["question_y"]))
         ps = L["pill_scale"]
         bx, by = L["best_x"], L["hud_y"]
         k.append(centred("quiz/pill_best.svg", 172, 52, 86, 24, frames=frames, x=bx, y=by, scale=ps))
@@ -884,7 +884,7 @@ def lib_screen():
         press = L["press"] / 100
         k.append(clip("Spiel_Tippfeld", name="falsch_btn", frames=frames, x=m - ds, y=L["faces_y"], scale=press))
         k.append(clip("Spiel_Tippfeld", name="wahr_btn", frames=frames, x=m + ds, y=L["faces_y"], scale=press))
-        k.append(clip(ende_sym, name="neustart_btn", frames=frames))
+        k.append(clip(restart_symbol, name="neustart_btn", frames=frames))
         k.append(clip("vimo_fla.Meldung_Start_78", name="startmeldung_mc", frames=frames, x=m, y=L["start_y"],
                       scale=L["start_scale"]))
         # the back button works from arrival on, so the start message does not cover it

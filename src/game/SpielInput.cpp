@@ -18,9 +18,9 @@ int whole(double v) { return static_cast<int>(std::trunc(v)); }
 } // namespace
 
 using quiz::tween;
-using quiz::zumAlpha;
-using quiz::zumLabel;
-using quiz::zurHoehe;
+using quiz::toAlpha;
+using quiz::toLabel;
+using quiz::toScaleY;
 
 // ---- taps ----
 
@@ -98,49 +98,49 @@ void Spiel::werten(std::string name) {
 
     if (main_class.swipe) name = name == "wahr_btn" ? "falsch_btn" : name == "falsch_btn" ? "wahr_btn" : name;
 
-    bool richtig = false;
+    bool correct = false;
     if (name == "wahr_btn") {
         but_wertung = text("ist_richtig");
-        if (antwort_ist == "true") richtig = true;
+        if (antwort_ist == "true") correct = true;
         else ergebniss = text("aber_nicht");
     } else if (name == "falsch_btn") {
         but_wertung = text("ist_falsch");
-        if (antwort_ist == "false") richtig = true;
+        if (antwort_ist == "false") correct = true;
         else ergebniss = text("aber_doch");
     }
 
-    if (richtig) {
+    if (correct) {
         // The card leaves toward the side of the gesture; the monster looks after it.
-        const bool nachRechts = (name == "wahr_btn") != main_class.swipe;
+        const bool toRight = (name == "wahr_btn") != main_class.swipe;
         if (antwort_mc) {
             TweenVars fly;
-            fly.x = antwort_mc->x() + (nachRechts ? 1000 : -1000);
+            fly.x = antwort_mc->x() + (toRight ? 1000 : -1000);
             fly.onComplete = bind(this, &Spiel::level_up);
             TweenMax::to(antwort_mc.get(), 0.3, fly);
         }
         MovieClip* monster = monster_mc();
         if (monster) {
             TweenVars turn;
-            turn.scaleX = nachRechts ? -1 : 1;
+            turn.scaleX = toRight ? -1 : 1;
             TweenMax::to(monster, 0, turn);
         }
-        tween(monster, 0.2, zurHoehe(1.1, &Elastic::easeOut));
-        tween(monster, 0.1, zurHoehe(1, &Elastic::easeOut, 0.2));
+        tween(monster, 0.2, toScaleY(1.1, &Elastic::easeOut));
+        tween(monster, 0.1, toScaleY(1, &Elastic::easeOut, 0.2));
 
-        tween(moma_mc(), 0, zumLabel("normal"));
+        tween(moma_mc(), 0, toLabel("normal"));
         if (MovieClip* face = moma_mc())
-            for (const char* part : {"mund_mc", "augen_mc", "nase_mc"}) tween(face->child<MovieClip>(part), 0, zumAlpha(1));
+            for (const char* part : {"mund_mc", "augen_mc", "nase_mc"}) tween(face->child<MovieClip>(part), 0, toAlpha(1));
 
-        MovieClip* mund = mund_mc();
+        MovieClip* mouth = mund_mc();
         if (name == "wahr_btn") {
-            tween(mund, 0, zumLabel("mund_zu"));
-            tween(mund, 0.1, zumLabel("mund_auf", &Linear::easeNone));
-            tween(mund, 0.2, zumLabel("mund_zu", &Linear::easeNone, 0.2, bind(this, &Spiel::mund_master_ani)));
+            tween(mouth, 0, toLabel("mund_zu"));
+            tween(mouth, 0.1, toLabel("mund_auf", &Linear::easeNone));
+            tween(mouth, 0.2, toLabel("mund_zu", &Linear::easeNone, 0.2, bind(this, &Spiel::mund_master_ani)));
         } else {
-            tween(mund, 0, zumLabel("mund_no"));
-            tween(mund, 0.3, zumLabel("mund_no_ende"));
-            tween(mund, 0.05, zumLabel("mund_no", nullptr, 0.35));
-            tween(mund, 0, zumLabel("mund_zu", nullptr, 0.4, bind(this, &Spiel::mund_master_ani)));
+            tween(mouth, 0, toLabel("mund_no"));
+            tween(mouth, 0.3, toLabel("mund_no_ende"));
+            tween(mouth, 0.05, toLabel("mund_no", nullptr, 0.35));
+            tween(mouth, 0, toLabel("mund_zu", nullptr, 0.4, bind(this, &Spiel::mund_master_ani)));
         }
 
         main_class.spiel_score += 1;
@@ -160,7 +160,7 @@ void Spiel::werten(std::string name) {
 // ---- the idle mouth ----
 
 void Spiel::mund_master_ani() {
-    tween(mund_mc(), 0, zumLabel("mund_zu"));
+    tween(mund_mc(), 0, toLabel("mund_zu"));
     double r1 = mathRandom();
     zufall = variant(4);
     static const char* const labels[] = {"mund_zunge", "mund_baeh", "mund_spitz", "mund_mampf"};
@@ -170,12 +170,12 @@ void Spiel::mund_master_ani() {
 
 void Spiel::mund_ani_los(std::string label) {
     MovieClip* monster = monster_mc();
-    tween(monster, 0, zurHoehe(1.1, &Elastic::easeOut));
-    tween(monster, 1.0, zurHoehe(1, &Elastic::easeOut));
-    MovieClip* mund = mund_mc();
-    tween(mund, 0, zumLabel(label));
-    tween(mund, 1.3, zumLabel(label + "_ende", &Linear::easeNone, 0.1));
-    tween(mund, 0, zumLabel("mund_zu", nullptr, 1.6, bind(this, &Spiel::mund_master_ani)));
+    tween(monster, 0, toScaleY(1.1, &Elastic::easeOut));
+    tween(monster, 1.0, toScaleY(1, &Elastic::easeOut));
+    MovieClip* mouth = mund_mc();
+    tween(mouth, 0, toLabel(label));
+    tween(mouth, 1.3, toLabel(label + "_ende", &Linear::easeNone, 0.1));
+    tween(mouth, 0, toLabel("mund_zu", nullptr, 1.6, bind(this, &Spiel::mund_master_ani)));
 }
 
 } // namespace vimo

@@ -5,12 +5,12 @@
 namespace vimo {
 namespace {
 
-class BilderTest : public test::ShellTest {};
+class PicturesTest : public test::ShellTest {};
 
-TEST_F(BilderTest, EveryPictureNameIsAClassWithItsOwnDrawing) {
-    for (const char* name : kBildNamen) {
+TEST_F(PicturesTest, EveryPictureNameIsAClassWithItsOwnDrawing) {
+    for (const char* name : kPictureNames) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(istBild(name));
+        EXPECT_TRUE(isPicture(name));
         auto cls = getDefinitionByName(name);
         ASSERT_TRUE(cls.has_value());
         auto clip = std::dynamic_pointer_cast<MovieClip>(cls->create());
@@ -20,15 +20,15 @@ TEST_F(BilderTest, EveryPictureNameIsAClassWithItsOwnDrawing) {
         EXPECT_GT(clip->numChildren(), 0);
     }
     for (const char* other : {"", "Giraffe", "zahl_7", "Zahl_07", "Zahl_31", "Antworten", "Spiel", "Blende"})
-        EXPECT_FALSE(istBild(other)) << other;
+        EXPECT_FALSE(isPicture(other)) << other;
 }
 
-TEST_F(BilderTest, CataloguesNameOnlyPictures) {
+TEST_F(PicturesTest, CataloguesNameOnlyPictures) {
     for (const char* code : {"de", "en", "ru", "tr", "sv", "fr"}) {
         test::Catalogue cat = test::Catalogue::load(code);
         ASSERT_FALSE(cat.entries().empty()) << code;
         for (const auto& e : cat.entries())
-            EXPECT_TRUE(e.bild.empty() || istBild(e.bild)) << code << " theme " << e.thema << ": " << e.bild;
+            EXPECT_TRUE(e.picture.empty() || isPicture(e.picture)) << code << " theme " << e.theme << ": " << e.picture;
     }
 }
 

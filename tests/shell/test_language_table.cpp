@@ -21,7 +21,7 @@ struct Expected {
     bool extendedLetters;
 };
 
-TEST(SpracheTest, EveryNumberAnswersItsCodeFramesAndTexts) {
+TEST(LanguageTableTest, EveryNumberAnswersItsCodeFramesAndTexts) {
     const Expected cases[] = {
         {1, "en", 1, 2, 1, true, 1, 2, false},
         {2, "de", 2, 1, 2, true, 3, 4, false},
@@ -53,7 +53,7 @@ TEST(SpracheTest, EveryNumberAnswersItsCodeFramesAndTexts) {
     }
 }
 
-TEST(SpracheTest, CodesCataloguesButtonsAndSystemLanguagesMapBothWays) {
+TEST(LanguageTableTest, CodesCataloguesButtonsAndSystemLanguagesMapBothWays) {
     for (const Sprache::Row& r : Sprache::table()) {
         SCOPED_TRACE(r.code);
         EXPECT_EQ(Sprache::row(r.number), &r);

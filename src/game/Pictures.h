@@ -6,7 +6,7 @@
 
 namespace vimo {
 
-inline constexpr std::array<const char*, 62> kBildNamen = {
+inline constexpr std::array<const char*, 62> kPictureNames = {
     "Zahl_1",  "Zahl_2",  "Zahl_3",  "Zahl_4",  "Zahl_5",   "Zahl_6",   "Zahl_7",    "Zahl_8",    "Zahl_9",
     "Zahl_10", "Zahl_11", "Zahl_12", "Zahl_13", "Zahl_14",  "Zahl_15",  "Zahl_16",   "Zahl_17",   "Zahl_18",
     "Zahl_19", "Zahl_20", "Zahl_21", "Zahl_22", "Zahl_23",  "Zahl_24",  "Zahl_25",   "Zahl_26",   "Zahl_27",
@@ -18,18 +18,18 @@ inline constexpr std::array<const char*, 62> kBildNamen = {
     "Weiss",
 };
 
-inline bool istBild(const std::string& name) {
-    for (const char* b : kBildNamen)
+inline bool isPicture(const std::string& name) {
+    for (const char* b : kPictureNames)
         if (name == b) return true;
     return false;
 }
 
 // Kinds of card, by the picture name: none, a calculation (a number picture), a picture.
-enum class Kartenart { Text, Rechnung, Bild };
-inline Kartenart kartenart(const std::string& bild_ist) {
-    if (bild_ist.empty()) return Kartenart::Text;
-    if (bild_ist.find("Zahl_") != std::string::npos) return Kartenart::Rechnung;
-    return Kartenart::Bild;
+enum class CardKind { Text, Calculation, Picture };
+inline CardKind cardKind(const std::string& bild_ist) {
+    if (bild_ist.empty()) return CardKind::Text;
+    if (bild_ist.find("Zahl_") != std::string::npos) return CardKind::Calculation;
+    return CardKind::Picture;
 }
 
 // Registers the quiz screen, the card, the picture symbols and the quiz's timeline clips.

@@ -25,7 +25,7 @@ def read_table(path=TABLE):
     with open(path, encoding="utf-8") as f:
         text = f.read()
     pattern = re.search(r'kCatalogue = "([^"%]*%s[^"%]*)"', text)
-    start = text.find("kSprachen{{")
+    start = text.find("kLanguages{{")
     end = text.find("}};", start)
     rows = [{"number": int(m.group(1)), "code": m.group(2), "button": m.group(3),
              "selector_frame": int(m.group(4)), "built_in_texts": m.group(5) == "true",

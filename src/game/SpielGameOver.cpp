@@ -1,6 +1,6 @@
 // Game over: the monster's reaction, the photo of the screen, the save of a new best
 // score, the restart overlay with the explanation of the right answer.
-#include "game/Erklaerung.h"
+#include "game/Explanation.h"
 #include "game/QuizTweens.h"
 #include "game/Spiel.h"
 #include "platform/Log.h"
@@ -14,9 +14,9 @@
 namespace vimo {
 
 using quiz::tween;
-using quiz::zumAlpha;
-using quiz::zumLabel;
-using quiz::zurHoehe;
+using quiz::toAlpha;
+using quiz::toLabel;
+using quiz::toScaleY;
 
 void Spiel::setMarkers(double alpha) {
     if (!antwort_mc) return;
@@ -28,27 +28,27 @@ void Spiel::screen_vorbereiten() {
     antwort_moeglich = false;
 
     // The marker and the monster point at the side the right answer was on.
-    const bool ja = but_wertung == text("ist_richtig");
-    const bool links = ja != main_class.swipe;
+    const bool saidYes = but_wertung == text("ist_richtig");
+    const bool left = saidYes != main_class.swipe;
     TweenVars turn;
-    turn.scaleX = links ? 1 : -1;
+    turn.scaleX = left ? 1 : -1;
     turn.x = mitte;
     tween(monster_mc(), 0, turn);
     if (antwort_mc) {
-        if (MovieClip* m = links ? antwort_mc->falsch_mc() : antwort_mc->richtig_mc()) m->setAlpha(1);
+        if (MovieClip* m = left ? antwort_mc->falsch_mc() : antwort_mc->richtig_mc()) m->setAlpha(1);
         if (but_wertung.empty()) setMarkers(0);
-        const Kartenart art = kartenart(bild_ist);
-        const double y = art == Kartenart::Rechnung ? 0 : art == Kartenart::Text ? -115 : -195;
+        const CardKind kind = cardKind(bild_ist);
+        const double y = kind == CardKind::Calculation ? 0 : kind == CardKind::Text ? -115 : -195;
         for (MovieClip* m : {antwort_mc->falsch_mc(), antwort_mc->richtig_mc()})
             if (m) m->setY(y);
     }
 
     // Pose for the photo: the face draws itself whole.
     MovieClip* face = moma_mc();
-    tween(mund_mc(), 0, zumLabel("mund_zu"));
+    tween(mund_mc(), 0, toLabel("mund_zu"));
     if (face)
-        for (const char* part : {"mund_mc", "augen_mc", "nase_mc"}) tween(face->child<MovieClip>(part), 0, zumAlpha(0));
-    tween(face, 0, zumLabel("foto"));
+        for (const char* part : {"mund_mc", "augen_mc", "nase_mc"}) tween(face->child<MovieClip>(part), 0, toAlpha(0));
+    tween(face, 0, toLabel("foto"));
     main_class.foto_machen();
     setMarkers(0);
 
@@ -56,25 +56,25 @@ void Spiel::screen_vorbereiten() {
     sound_name = "sound_ouh_" + std::to_string(zufall);
     main_class.sound_klasse->sound_ab(sound_name);
     zufall = variant(15);
-    tween(face, 0, zumLabel("ouh_" + std::to_string(zufall)));
+    tween(face, 0, toLabel("ouh_" + std::to_string(zufall)));
 
     MovieClip* monster = monster_mc();
-    tween(monster, 0.4, zurHoehe(1.2));
-    tween(monster, 0.6, zurHoehe(0.9, nullptr, 0.7));
-    tween(face, 0, zumLabel("normal", nullptr, 1.2));
-    tween(monster, 0, zurHoehe(1, nullptr, 1.2));
+    tween(monster, 0.4, toScaleY(1.2));
+    tween(monster, 0.6, toScaleY(0.9, nullptr, 0.7));
+    tween(face, 0, toLabel("normal", nullptr, 1.2));
+    tween(monster, 0, toScaleY(1, nullptr, 1.2));
     if (face) {
-        tween(face->child<MovieClip>("mund_mc"), 0, zumAlpha(1, 1.2, bind(this, &Spiel::mund_master_ani)));
-        tween(face->child<MovieClip>("augen_mc"), 0, zumAlpha(1, 1.2));
-        tween(face->child<MovieClip>("nase_mc"), 0, zumAlpha(1, 1.2));
+        tween(face->child<MovieClip>("mund_mc"), 0, toAlpha(1, 1.2, bind(this, &Spiel::mund_master_ani)));
+        tween(face->child<MovieClip>("augen_mc"), 0, toAlpha(1, 1.2));
+        tween(face->child<MovieClip>("nase_mc"), 0, toAlpha(1, 1.2));
     }
 
     main_class.sound_klasse->sound_loop_ab("sound_falsch", false, 1, false);
-    const int textSprache = Sprache::textLanguage(main_class.sprache_nr);
-    setFragen("fragen_1_txt", textSprache == Sprache::RUSSIAN   ? "ИГРА ОКОНЧЕНА"
-                              : textSprache == Sprache::TURKISH ? "OYUN BİTTİ"
-                                                                : "GAME OVER");
-    setFragen("fragen_2_txt", "");
+    const int language = Sprache::textLanguage(main_class.sprache_nr);
+    setQuestionText("fragen_1_txt", language == Sprache::RUSSIAN   ? "ИГРА ОКОНЧЕНА"
+                                    : language == Sprache::TURKISH ? "OYUN BİTTİ"
+                                                                   : "GAME OVER");
+    setQuestionText("fragen_2_txt", "");
     for (MovieClip* f : {but_x_mc(), but_check_mc()})
         if (f) f->setVisible(false);
     if (antwort_mc) {
@@ -94,25 +94,25 @@ void Spiel::screen_vorbereiten() {
 void Spiel::spiel_ist_aus() {
     screen_vorbereiten();
     if (MovieClip* p = pause_btn()) p->gotoAndStop(3);
-    std::vector<std::string> gruende = textXML ? textXML->getBeruendung(thema_dran) : std::vector<std::string>{};
-    const std::string beg = gruende.empty() ? "" : gruende[0];
+    std::vector<std::string> reasons = textXML ? textXML->getBeruendung(thema_dran) : std::vector<std::string>{};
+    const std::string beg = reasons.empty() ? "" : reasons[0];
     trace("BEGRUENDUNG: " + beg);
-    schreibeErklaerung(beg);
+    writeExplanation(beg);
     if (MovieClip* o = neustart_btn()) setChildIndex(o, numChildren() - 1);
     if (MovieClip* b = back_btn()) setChildIndex(b, numChildren() - 1);
     TweenMax::delayedCall(1.0, bind(this, &Spiel::neustart_wieder_aktiv));
 }
 
-void Spiel::schreibeErklaerung(const std::string& beg) {
-    Erklaerung section = erklaerungFuer(main_class.sprache_nr);
+void Spiel::writeExplanation(const std::string& beg) {
+    Explanation section = explanationFor(main_class.sprache_nr);
     const std::optional<int> frame = Sprache::restartFrame(main_class.sprache_nr, but_wertung.empty());
     if (!section || !frame) return;  // no explanation in this language: the overlay keeps its artwork
 
-    Spielende e;
-    e.zeit_aus = but_wertung.empty();
-    e.art = kartenart(bild_ist);
-    e.karte_wahr = antwort_ist == "true";
-    e.ja_gesagt = but_wertung != text("ist_falsch");
+    GameOver e;
+    e.timedOut = but_wertung.empty();
+    e.kind = cardKind(bild_ist);
+    e.cardTrue = antwort_ist == "true";
+    e.saidYes = but_wertung != text("ist_falsch");
     e.but_wertung = but_wertung;
     e.ergebniss = ergebniss;
     e.antwort_text = antwort_text;
@@ -125,15 +125,15 @@ void Spiel::schreibeErklaerung(const std::string& beg) {
         e.zahl_name = textXML->get_zahlname(thema_dran, antwort_dran);
         e.en_name = textXML->get_en_bildname(thema_dran, antwort_dran);
     }
-    e.texte = [this](const std::string& key) { return text(key); };
+    e.text = [this](const std::string& key) { return text(key); };
 
     MovieClip* overlay = neustart_btn();
     if (overlay) overlay->gotoAndStop(*frame);
-    const std::string erklaerung = erklaere(section, e);
+    const std::string explanation = explain(section, e);
     but_wertung = e.but_wertung;
     ergebniss = e.ergebniss;
     // The field belongs to the frame just chosen.
-    if (TextField* t = overlay ? overlay->child<TextField>("frage_txt") : nullptr) t->setText(erklaerung);
+    if (TextField* t = overlay ? overlay->child<TextField>("frage_txt") : nullptr) t->setText(explanation);
 }
 
 } // namespace vimo
