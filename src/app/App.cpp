@@ -10,6 +10,7 @@
 #include "extensions/Extensions.h"
 #include "extensions/ScoreDatabase.h"
 #include "platform/AsString.h"
+#include "platform/ClassRegistry.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
 #include "platform/files/File.h"
@@ -94,7 +95,20 @@ bool App::start() {
     if (opts_.demo) root_ = rt_.stage().constructRoot<MovieClip>(std::string("Demo"));
     else root_ = rt_.stage().constructRoot<Main>();
     if (!opts_.preview.empty()) startPreview();
+    expectScreenChangeCover();
     return true;
+}
+
+void App::expectScreenChangeCover() {
+    // Every screen change but the first start's shows this cover over the stage from its
+    // first frame on: its art is made ahead and kept, placed as the game places it.
+    Main* m = main();
+    auto cover = getDefinitionByName("Blende");
+    if (!m || !cover) return;
+    std::shared_ptr<DisplayObject> made = cover->create();
+    if (!made) return;
+    m->layout().place(*made);
+    renderer_->expect(made, root_);
 }
 
 void App::openScoreStore() {

@@ -50,6 +50,8 @@ private:
     void installExtensions();
     // The artists' preview of library symbols over the game.
     void startPreview();
+    // The cover of the screen changes made ahead (Renderer::expect).
+    void expectScreenChangeCover();
     // Headless: every frame drawn after its tick, as the window draws it, and timed when asked.
     void drawEveryFrame();
     // A screenshot: a whole redraw, or with every frame drawn, the screen as it was drawn.

@@ -66,6 +66,7 @@ void DisplayObject::reportLeaving() {
     Rectangle box = drawn_.box;
     drawn_.box = {};
     drawn_.own = {};
+    drawn_.placed = false;
     drawn_.motion.reset();
     if (box.isEmpty()) return;
     if (Runtime* rt = drawnStageRun(this)) {
