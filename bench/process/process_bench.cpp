@@ -280,14 +280,17 @@ void printSession(const Profile& p, int frames, const std::vector<SessionRun> (&
                  [i](const SessionRun& r) { return i < r.frames.parts.size() ? r.frames.parts[i].longest : 0; }, 1,
                  false);
     }
-    auto longestChange = [](const SessionRun& r) {
-        double most = 0;
-        for (const auto& part : r.frames.parts)
-            if (part.name.rfind("change:", 0) == 0) most = std::max(most, part.longest);
-        return most;
+    auto longest = [](const char* kind) {
+        return [kind](const SessionRun& r) {
+            double most = 0;
+            for (const auto& part : r.frames.parts)
+                if (part.name.rfind(kind, 0) == 0) most = std::max(most, part.longest);
+            return most;
+        };
     };
     std::snprintf(target, sizeof target, "target <= %.1f", p.changeTarget);
-    printRow("longest frame of a screen change, ms", runs, longestChange, 1, false, target);
+    printRow("longest frame of a fade between screens, ms", runs, longest("fade:"), 1, false, target);
+    printRow("longest frame of another change, ms", runs, longest("change:"), 1, false);
     // The redraw of what changed must not cost more than whole redraws at the tail.
     auto med = [&](int k, const std::function<double(const SessionRun&)>& f) {
         Series s;

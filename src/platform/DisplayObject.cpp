@@ -78,7 +78,13 @@ void DisplayObject::reportLeaving() {
 void DisplayObject::touchTransform(bool changed) {
     if (g_timelineWrites == 0) scriptTransformed_ = true;
     if (!changed) return;
-    if (Runtime* rt = Runtime::active()) drawn_.moved = rt->context().damage.generation;
+    if (Runtime* rt = Runtime::active()) {
+        drawn_.moved = rt->context().damage.generation;
+        if (drawn_.movedFrame != rt->frameCount()) {
+            drawn_.movedFrameBefore = drawn_.movedFrame;
+            drawn_.movedFrame = rt->frameCount();
+        }
+    }
     reportChange(DrawnRecord::Moved, false);
 }
 

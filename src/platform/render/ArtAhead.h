@@ -23,8 +23,9 @@ public:
     void markExpected() const;
 
     // Prepares what waits on `stage` faded out and what is expected, drawn at `scale` onto a
-    // `width` x `height` screen, for about `budgetMs` of this thread's time at most.
-    void prepare(const Stage& stage, double scale, int width, int height, double budgetMs);
+    // `width` x `height` screen after the run's `frame`, for about `budgetMs` of this thread's
+    // time at most.
+    void prepare(const Stage& stage, double scale, int width, int height, uint64_t frame, double budgetMs);
 
 private:
     struct Expected {

@@ -56,7 +56,7 @@ void ArtCache::setBudget(size_t bytes) {
 void ArtCache::releaseUnmarked() {
     std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
     for (const auto& w : entries_)
-        if (auto e = w.lock(); e && e->shownMark != sweep_) e->dropAll(frameStart_);
+        if (auto e = w.lock(); e && e->shownMark != sweep_ && !e->expected) e->dropAll(frameStart_);
 }
 
 void ArtCache::setShownMarker(const void* owner, std::function<void()> marker) {
@@ -97,19 +97,22 @@ void ArtCache::trim(size_t incoming, double keepSeconds, bool ahead) {
             if (!oldest || first >= keepFrom || drop(*oldest) == 0) return;
         }
     };
-    auto shown = [this](const Entry& e) { return e.shownMark == sweep_; };
+    auto shown = [this](const Entry& e) { return e.shownMark == sweep_ || e.expected; };
     auto oldestPart = [this](Entry& e) { return e.dropOldest(frameStart_); };
     dropUntil(budget_, frameStart_, [&](const Entry& e) { return shown(e) ? UINT64_MAX : e.oldestUse(); },
               oldestPart);
     uint64_t old = std::min(frameStart_, usedBefore(kSupersededAfter));
-    dropUntil(budget_, old, [&](const Entry& e) { return shown(e) ? e.oldestSupersededUse() : UINT64_MAX; },
+    dropUntil(budget_, old, [&](const Entry& e) { return shown(e) && !e.expected ? e.oldestSupersededUse() : UINT64_MAX; },
               [old](Entry& e) { return e.dropSuperseded(old); });
-    auto shownUse = [&](const Entry& e) { return shown(e) ? e.oldestUse() : UINT64_MAX; };
+    auto shownUse = [&](const Entry& e) { return shown(e) && !e.expected ? e.oldestUse() : UINT64_MAX; };
     dropUntil(budget_, std::min(frameStart_, usedBefore(keepSeconds)), shownUse, oldestPart);
     // What was drawn more recently goes only past half the budget again (a frame may show more
     // than the budget holds, and art changing its scale shows two rasters for a while); never
     // for art made ahead.
-    if (!ahead) dropUntil(budget_ + budget_ / 2, frameStart_, shownUse, oldestPart);
+    if (ahead) return;
+    dropUntil(budget_ + budget_ / 2, frameStart_, shownUse, oldestPart);
+    dropUntil(budget_ + budget_ / 2, frameStart_, [](const Entry& e) { return e.expected ? e.oldestUse() : UINT64_MAX; },
+              oldestPart);
 }
 
 cairo_surface_t* ArtCache::newSurface(int width, int height) {

@@ -5,8 +5,9 @@
 // shown art has not used for a second (on the run's clock) beside a newer one, then art shown:
 // art on the stage that a partial frame does not draw still shows. What shown art used within
 // the last second may hold up to half the budget more; only what the frame being drawn needs
-// goes past that. The renderer sizes the budget by its screen and, now and then, sweeps away
-// what has left the stage and is not expected back.
+// goes past that. Art expected back (the cover of the screen changes) goes last of all. The
+// renderer sizes the budget by its screen and, now and then, sweeps away what has left the
+// stage and is not expected back.
 #include <cairo.h>
 
 #include <cstddef>
@@ -40,6 +41,9 @@ public:
         }
         // Set by a sweep to the sweep's mark when something on the stage shows it.
         uint64_t shownMark = 0;
+        // Expected back on the stage (the cover of every screen change): it goes only when
+        // what shows would not fit otherwise.
+        bool expected = false;
     };
 
     static ArtCache& instance();

@@ -143,11 +143,13 @@ public:
         r.box = r.own = {};
         r.grouped = r.wholeOnly = false;
         bool placed = r.placed;
-        r.placed = r.creeping = r.sliding = false;
+        r.placed = r.creeping = r.sliding = r.slidAcross = r.slidDown = false;
         if (!o.drawsItself() || !usableMatrix(o.localMatrix())) return;
         Matrix m = parent.concat(o.localMatrix());
         r.creeping = placed && creeps(o, r.device, m);
         r.sliding = placed && m.a == r.device.a && m.b == r.device.b && m.c == r.device.c && m.d == r.device.d;
+        r.slidAcross = r.sliding && m.tx != r.device.tx;
+        r.slidDown = r.sliding && m.ty != r.device.ty;
         r.device = m;
         r.placed = true;
         if (!placed) r.shownSince = generation_;

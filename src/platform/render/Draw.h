@@ -29,6 +29,7 @@ struct Inherited {
     ColorTransform color;
     bool moving = false;
     bool sliding = false;  // art of its own that moves without changing its size or turn
+    bool slidAcross = false, slidDown = false;  // which way it slid
     Pass* pass = nullptr;
 };
 
@@ -44,11 +45,12 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint);
 void drawText(cairo_t* cr, const TextField& field, const Inherited& paint);
 void drawBitmap(cairo_t* cr, const Bitmap& bitmap, const Inherited& paint);
 
-// Has the raster that drawing `art` at rest under `device` onto a target of that size would
-// make made ahead, on the helper thread (RasterWork.h); nothing when it has one. False when
-// the art cache has no room for it without letting go of shown art used within `keepSeconds`.
+// Has the raster that drawing `art` under `device` onto a target of that size would make made
+// ahead, on the helper thread (RasterWork.h), as for art that is `moving` or at rest; nothing
+// when it has one. False when the art cache has no room for it without letting go of shown art
+// used within `keepSeconds`. `expected`: the art is expected back whenever it leaves the stage.
 bool prepareVectorArt(const VectorArt& art, const Matrix& device, double targetWidth, double targetHeight,
-                      double keepSeconds);
+                      double keepSeconds, bool moving, bool expected = false);
 // Lays out a text field's text now, as drawing it will.
 void prepareText(const TextField& field);
 
@@ -85,6 +87,7 @@ struct Pass {
     uint64_t serial = 0;
     bool allowApproximate = false;
     uint64_t shownGeneration = 0;         // objects moved in this generation are moving
+    uint64_t frame = 0;                   // the run's frame (tick) being drawn
     std::vector<Rectangle> approximated;  // device boxes drawn approximately in this pass
     // Moving art drawn from kept pixels in this pass, with its device box: drawn exactly again
     // once it holds still, but not while it moves on without changing a pixel.
@@ -134,6 +137,9 @@ void markArtOnStage(const DisplayObject& root);
 
 // Drops cached text layouts of fields that are gone.
 void pruneTextCache();
+
+// The pixels of the faded groups drawn since the last call (their surfaces come from the heap).
+double takeGroupPixels();
 
 // ---- implementation of the template ----
 void beginGroup(cairo_t* cr, const Rectangle& deviceBox);

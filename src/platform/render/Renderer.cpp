@@ -12,6 +12,7 @@
 #include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
 #include "platform/render/PixelMemory.h"
+#include "platform/system/System.h"
 
 namespace vimo {
 
@@ -83,7 +84,7 @@ bool Renderer::renderIfChanged() {
     if (collects()) {
         // What is about to show gets its rasters now, on a helper thread.
         constexpr double kPrepareMs = 2;
-        ahead_.prepare(*stage_, stage_->screenScale(), width(), height(), kPrepareMs);
+        ahead_.prepare(*stage_, stage_->screenScale(), width(), height(), rt_->frameCount(), kPrepareMs);
     }
     uint64_t version = rt_->context().displayVersion;
     if (!collects()) {
@@ -154,6 +155,7 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     ++pass.serial;
     pass.allowApproximate = approximate;
     pass.shownGeneration = rt_->context().damage.shownGeneration;
+    pass.frame = rt_->frameCount();
     pass.approximated.clear();
     pass.moving.clear();
     pass.remade.clear();
@@ -231,6 +233,11 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     render::pruneTextCache();
+    // A faded group of the screen's size comes from the heap, which keeps its pages once it
+    // is freed: when the frames that drew such groups (a fade) are over, they go back.
+    bool bigGroups = render::takeGroupPixels() >= double(width()) * double(height()) / 4;
+    if (drewBigGroups_ && !bigGroups) System::releaseFreeHeap(0);
+    drewBigGroups_ = bigGroups;
     // Now and then, the art of screens that have left the stage lets go of its rasters.
     constexpr int kFramesPerSweep = 30;
     if (collects() && ++sinceSweep_ >= kFramesPerSweep) {
@@ -238,6 +245,7 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
         render::ArtCache::instance().beginSweep();
         markShown();
         render::ArtCache::instance().releaseUnmarked();
+        System::releaseFreeHeap(size_t(4) << 20);
     }
     lastDamage_ = std::move(drawn);
     rendered_ = true;

@@ -92,6 +92,7 @@ private:
     std::vector<render::PixelRect> lastDamage_;
     uint64_t frames_ = 0;
     int sinceSweep_ = 0;  // frames drawn since art off the stage was let go
+    bool drewBigGroups_ = false;  // the last frame drew faded groups of a quarter screen or more
     render::ArtAhead ahead_;
     // Marks what shows and what is expected (ArtCache).
     void markShown() const;

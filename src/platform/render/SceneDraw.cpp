@@ -94,7 +94,10 @@ Inherited insideGroup(const Inherited& p) {
 
 void drawShape(cairo_t* cr, const Shape& s, const Inherited& p) {
     bool art = hasArt(s);
-    if (art && p.moving && s.drawnRecord().creeping && p.pass && p.pass->allowApproximate &&
+    // Art that only slides is drawn from a raster of its own scale, exactly; kept pixels serve
+    // art that changes its size a little at a time.
+    bool slidesOnly = s.drawnRecord().sliding && !s.drawnRecord().motion;
+    if (art && p.moving && s.drawnRecord().creeping && !slidesOnly && p.pass && p.pass->allowApproximate &&
         s.graphics().empty()) {
         if (drawMovingArt(cr, s, p)) return;
     } else if (s.drawnRecord().motion) {
@@ -103,7 +106,10 @@ void drawShape(cairo_t* cr, const Shape& s, const Inherited& p) {
     auto items = [&](const Inherited& ip) {
         if (art) {
             Inherited ap = ip;
-            ap.sliding = ip.moving && s.drawnRecord().sliding;
+            const DrawnRecord& rec = s.drawnRecord();
+            ap.sliding = ip.moving && rec.sliding;
+            ap.slidAcross = ap.sliding && rec.slidAcross;
+            ap.slidDown = ap.sliding && rec.slidDown;
             drawVectorArt(cr, *s.art(), ap);
         }
         drawGraphics(cr, s.graphics(), ip);
@@ -172,7 +178,7 @@ void findCover(const DisplayObject& o, const Matrix& parent, bool moving, const 
     Matrix m = parent.concat(o.localMatrix());
     if (!usable(m)) return;
     const DrawnRecord& rec = o.drawnRecord();
-    moving = moving || (rec.moved == movingGeneration && rec.shownSince != movingGeneration);
+    moving = moving || rec.moved == movingGeneration;
     if (auto* sh = dynamic_cast<const Shape*>(&o)) {
         if (!sh->art() || moving || m.b != 0 || m.c != 0) return;
         Rectangle opaque = artOpaque(*sh->art());
@@ -227,6 +233,16 @@ Rectangle deviceBoxOfLocal(cairo_t* cr, const Rectangle& local) {
     return finishBox(cr, currentMatrix(cr).transformRect(local));
 }
 
+namespace {
+double g_groupPixels = 0;  // pixels of the groups drawn since the last takeGroupPixels()
+} // namespace
+
+double takeGroupPixels() {
+    double p = g_groupPixels;
+    g_groupPixels = 0;
+    return p;
+}
+
 void beginGroup(cairo_t* cr, const Rectangle& deviceBox) {
     cairo_save(cr);
     // The group surface is sized by the clip: keep it to the box the content can touch.
@@ -235,6 +251,9 @@ void beginGroup(cairo_t* cr, const Rectangle& deviceBox) {
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, deviceBox.x, deviceBox.y, deviceBox.width, deviceBox.height);
     cairo_clip(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    g_groupPixels += std::max(0.0, x2 - x1) * std::max(0.0, y2 - y1);
     cairo_set_matrix(cr, &m);
     cairo_push_group(cr);
 }
@@ -268,10 +287,11 @@ void drawObject(cairo_t* cr, const DisplayObject& obj, const Inherited& from) {
     Inherited here = from;
     here.alpha = std::min(alpha, 1.0);
     if (!obj.colorTransform().isIdentity()) here.color = obj.colorTransform().concat(from.color);
-    // Moving: moved since the frame before, and shown in it (what appears is drawn exactly).
+    // Moving: moved since the frame before, and shown in it or moving on (what appears is drawn
+    // exactly, unless it keeps moving).
     const DrawnRecord& rec = obj.drawnRecord();
     if (from.pass && from.pass->allowApproximate && rec.moved == from.pass->shownGeneration &&
-        rec.shownSince != from.pass->shownGeneration)
+        (rec.shownSince != from.pass->shownGeneration || rec.keepsMoving(from.pass->frame)))
         here.moving = true;
     drawBody(cr, obj, here);
     cairo_restore(cr);

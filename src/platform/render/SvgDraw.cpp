@@ -515,9 +515,16 @@ struct RasterPlan {
     PixelBox window;           // the part to make when there is no raster holding `need`
 };
 
+// Which ways moving art goes: its raster holds all of it those ways, so moving on does not
+// make another (both: all of it).
+struct Motion {
+    bool across = true, down = true;
+};
+
 // The plan for art whose scale fits a raster; `ladder`: a raster of the ladder's step above
 // its scale stands in (art that moves and changes its size).
-RasterPlan planRaster(const VectorArt& art, const Matrix& m, const Target& target, bool moving, bool ladder) {
+RasterPlan planRaster(const VectorArt& art, const Matrix& m, const Target& target, bool moving, bool ladder,
+                      Motion motion = {}) {
     RasterPlan p;
     const Rectangle& b = art.bounds;
     double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
@@ -538,7 +545,9 @@ RasterPlan planRaster(const VectorArt& art, const Matrix& m, const Target& targe
     PixelBox whole = wholeBox(art, p.sx, p.sy);
     p.need = seenPart(target, rest, whole, 0);
     if (p.need.empty()) return p;
-    p.window = moving ? whole : snapped(seenPart(target, rest, whole, kWindowMargin), whole);
+    p.window = snapped(seenPart(target, rest, whole, kWindowMargin), whole);
+    if (moving && motion.across) p.window.x0 = whole.x0, p.window.x1 = whole.x1;
+    if (moving && motion.down) p.window.y0 = whole.y0, p.window.y1 = whole.y1;
     if (areaOf(p.window) * 4 >= areaOf(whole) * 3) p.window = whole;  // little to gain
     return p;
 }
@@ -566,14 +575,15 @@ void drawFlat(cairo_t* cr, const FlatRect& f, const Inherited& paint) {
 } // namespace
 
 bool prepareVectorArt(const VectorArt& art, const Matrix& device, double targetWidth, double targetHeight,
-                      double keepSeconds) {
+                      double keepSeconds, bool moving, bool expected) {
     if (art.bounds.isEmpty()) return true;
     SvgCache& c = cacheOf(art);
+    if (expected) c.expected = true;
     // librsvg's art is left to the frame that shows it.
     if (c.broken || c.flat || c.byLibrsvg || !parse(c, art) || !c.picture) return true;
     double sx = std::hypot(device.a, device.b), sy = std::hypot(device.c, device.d);
     if (!(sx > 1e-6 && sy > 1e-6 && fits(art, sx, sy)) || !usableMatrix(device)) return true;
-    RasterPlan plan = planRaster(art, device, Target{true, targetWidth, targetHeight}, false, false);
+    RasterPlan plan = planRaster(art, device, Target{true, targetWidth, targetHeight}, moving, moving);
     if (plan.need.empty()) return true;
     for (const auto& r : c.rasters) {
         if (sameScale(r->sx, plan.sx) && sameScale(r->sy, plan.sy) && r->window.contains(plan.need)) {
@@ -582,7 +592,7 @@ bool prepareVectorArt(const VectorArt& art, const Matrix& device, double targetW
             return true;
         }
         // Made ahead for another scale and not drawn yet: the art is changing its size.
-        if (r->ahead) return true;
+        if (r->ahead && !moving) return true;
     }
     if (clock().now() - c.aheadLost < 1.0) return true;
     PixelBox area = inkPart(c, art, plan.sx, plan.sy, plan.window);
@@ -628,7 +638,9 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
         return;
     }
     // Sliding without changing its size, it keeps the raster of its own scale: drawn exactly.
-    RasterPlan plan = planRaster(art, m, targetOf(cr), paint.moving, fast && !paint.sliding);
+    Motion motion;
+    if (paint.sliding) motion = {paint.slidAcross, paint.slidDown};
+    RasterPlan plan = planRaster(art, m, targetOf(cr), paint.moving, fast && !paint.sliding, motion);
     if (plan.need.empty()) return;  // nothing of it lands on the target
     const double rsx = plan.sx, rsy = plan.sy;
     const PixelBox &need = plan.need, &window = plan.window;

@@ -74,8 +74,11 @@ void System::gc() {
     // back every free page inside them, a system call per range and a fault per page when it
     // is used again: worth it only when much lies free (a screen left behind), not at every
     // transition or at the start.
-    constexpr size_t kWorthTrimming = size_t(8) << 20;
-    if (heapFreeBytes() >= kWorthTrimming) ::malloc_trim(0);
+    releaseFreeHeap(size_t(8) << 20);
+}
+
+void System::releaseFreeHeap(size_t bytes) {
+    if (heapFreeBytes() >= bytes) ::malloc_trim(0);
 }
 
 int System::gcCount() { return run().gcCalls; }
