@@ -390,6 +390,14 @@ std::shared_ptr<Shape> opaqueCover() {
     return std::make_shared<Shape>(art);
 }
 
+// Frames as the window plays them: a tick, then what changed drawn.
+void playFrames(Runtime& rt, Renderer& r, int n) {
+    for (int i = 0; i < n; ++i) {
+        rt.tick();
+        r.renderIfChanged();
+    }
+}
+
 std::string screenBytes(const Renderer& r) {
     cairo_surface_flush(r.surface());
     return std::string(reinterpret_cast<const char*>(cairo_image_surface_get_data(r.surface())),
@@ -400,12 +408,7 @@ std::string screenBytes(const Renderer& r) {
 // frame that shows it makes none, and shows the very pixels of rasters made as it is drawn.
 TEST_F(RenderSvg, ArtWaitingFadedOutUnderACoverIsRasterisedAheadWithTheSamePixels) {
     render::ArtCache& cache = render::ArtCache::instance();
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            rt.tick();
-            renderer.renderIfChanged();
-        }
-    };
+    auto frames = [&](int n) { playFrames(rt, renderer, n); };
     auto cover = opaqueCover();
     stage().addChild(cover);
     frames(2);
@@ -445,12 +448,7 @@ TEST_F(RenderSvg, ArtWaitingFadedOutUnderACoverIsRasterisedAheadWithTheSamePixel
 // stage; the frame that shows it makes no raster.
 TEST_F(RenderSvg, ExpectedArtIsMadeAheadAndKeptOffTheStage) {
     render::ArtCache& cache = render::ArtCache::instance();
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            rt.tick();
-            renderer.renderIfChanged();
-        }
-    };
+    auto frames = [&](int n) { playFrames(rt, renderer, n); };
     frames(2);
     size_t before = cache.bytes();
     auto holder = std::make_shared<Sprite>();
