@@ -380,13 +380,13 @@ std::shared_ptr<VectorArt> figureArt(Rectangle at) {
     return art;
 }
 
-// A cover that paints the whole screen opaque.
+// A cover that paints the whole screen opaque, bleeding past it like a screen's background.
 std::shared_ptr<Shape> opaqueCover() {
     auto art = std::make_shared<VectorArt>();
     art->source = "test cover";
-    art->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='768' height='1024'>"
-               "<rect width='768' height='1024' fill='#203060'/><circle cx='384' cy='512' r='200' fill='#ffffff'/></svg>";
-    art->bounds = {0, 0, 768, 1024};
+    art->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='808' height='1064'>"
+               "<rect width='808' height='1064' fill='#203060'/><circle cx='404' cy='532' r='200' fill='#ffffff'/></svg>";
+    art->bounds = {-20, -20, 808, 1064};
     return std::make_shared<Shape>(art);
 }
 

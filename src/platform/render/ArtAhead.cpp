@@ -28,9 +28,10 @@ public:
     }
     bool out() const { return full_ || Clock::now() >= until_; }
 
-    // Looks for what waits faded out below `o` (drawn under `parent`).
-    void seek(const DisplayObject& o, const Matrix& parent) {
-        if (!o.visible() || out()) return;
+    // Looks for what waits faded out below `o` (drawn under `parent`), drawn before `cover`.
+    void seek(const DisplayObject& o, const Matrix& parent, const DisplayObject& cover) {
+        if (&o == &cover) passed_ = true;
+        if (passed_ || !o.visible() || out()) return;
         Matrix m = parent.concat(o.localMatrix());
         if (!usableMatrix(m)) return;
         if (o.alpha() == 0) {
@@ -38,7 +39,7 @@ public:
             return;
         }
         if (auto* c = o.asContainer())
-            for (const auto& child : c->children()) seek(*child, m);
+            for (const auto& child : c->children()) seek(*child, m, cover);
     }
 
     // Prepares all that `o` shows once it is no longer faded out (`m` maps it to the device),
@@ -64,6 +65,7 @@ private:
     uint64_t frame_;
     Clock::time_point until_;
     bool full_ = false;  // no room left in the art cache
+    bool passed_ = false;  // the seek went past the cover
     double keep_ = 0;
     bool expected_ = false;
 };
@@ -87,14 +89,15 @@ void ArtAhead::markExpected() const {
     for (const Expected& e : expected_) markArtOnStage(*e.object);
 }
 
-void ArtAhead::prepare(const Stage& stage, double scale, int width, int height, uint64_t frame, double budgetMs) {
+void ArtAhead::prepare(const Stage& stage, const DisplayObject* cover, double scale, int width, int height,
+                       uint64_t frame, double budgetMs) {
     Walk walk(width, height, frame, budgetMs);
     Matrix device{scale, 0, 0, scale, 0, 0};
-    // What waits on the stage shows first, and may take the room of what the last frames did
+    // What waits under the cover shows first, and may take the room of what the last frames did
     // not draw: under the cover of a transition that is the screen going away. What is expected
     // takes only the room of what has not been drawn for a while.
     walk.keepUsedWithin(0.1);
-    walk.seek(stage, device);
+    if (cover) walk.seek(stage, device, *cover);
     walk.keepUsedWithin(1.0, true);
     for (const Expected& e : expected_) {
         auto parent = e.parent.lock();

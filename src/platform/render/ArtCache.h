@@ -6,8 +6,8 @@
 // art on the stage that a partial frame does not draw still shows. What shown art used within
 // the last second may hold up to half the budget more; only what the frame being drawn needs
 // goes past that. Art expected back (the cover of the screen changes) goes last of all. The
-// renderer sizes the budget by its screen (12 MiB and 2.75 screens of pixels: 20 MiB on the
-// phone, 56 MiB on the wide tablet) and, now and then, sweeps away what has left the stage and
+// renderer sizes the budget by its screen (8 MiB and 2.75 screens of pixels: 16 MiB on the
+// phone, 52 MiB on the wide tablet) and, now and then, sweeps away what has left the stage and
 // is not expected back.
 #include <cairo.h>
 

@@ -67,12 +67,12 @@ bool Renderer::fitSurface() {
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
-    // The art kept between frames: 12 MiB and two and three quarter screens' worth of pixels
-    // (20 MiB on the phone, 56 MiB on the wide tablet). That holds a screen's rasters (they
+    // The art kept between frames: 8 MiB and two and three quarter screens' worth of pixels
+    // (16 MiB on the phone, 52 MiB on the wide tablet). That holds a screen's rasters (they
     // cover little more than what shows), the cover of a screen change and the next screen's
-    // art made under it; with the screen and the rest of the game, a session stays within
-    // 60 MiB on the phone and 120 MiB on the wide tablet.
-    constexpr size_t kFixedArtBytes = size_t(12) << 20;
+    // art made under it; with the screen and the rest of the game, a phone session stays
+    // within 60 MiB.
+    constexpr size_t kFixedArtBytes = size_t(8) << 20;
     render::ArtCache::instance().setBudget(kFixedArtBytes + size_t(w) * size_t(h) * 4 * 11 / 4);
     return true;
 }
@@ -84,7 +84,8 @@ bool Renderer::renderIfChanged() {
     if (collects()) {
         // What is about to show gets its rasters now, on a helper thread.
         constexpr double kPrepareMs = 2;
-        ahead_.prepare(*stage_, stage_->screenScale(), width(), height(), rt_->frameCount(), kPrepareMs);
+        const DisplayObject* cover = screenCover_.life.expired() ? nullptr : screenCover_.object;
+        ahead_.prepare(*stage_, cover, stage_->screenScale(), width(), height(), rt_->frameCount(), kPrepareMs);
     }
     uint64_t version = rt_->context().displayVersion;
     if (!collects()) {
@@ -173,6 +174,7 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     const DisplayObject* screenCover =
         role_ == Role::Screen && drawable ? render::coverOf(*stage_, s, whole[0].toRectangle(), pass.shownGeneration)
                                           : nullptr;
+    screenCover_ = {screenCover, screenCover ? screenCover->lifeWatch() : std::weak_ptr<char>()};
     // Black, then the stage (the part of it in the area) over it.
     auto paintArea = [&](const render::PixelRect& a) {
         cairo_save(cr);
@@ -204,6 +206,11 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     };
     std::vector<render::PixelRect> drawn = areas.empty() ? whole : areas;
     for (const render::PixelRect& a : drawn) drawArea(a);
+    // Art read for the first time in this frame tells only now whether it covers the screen.
+    if (!screenCover && areas.empty() && role_ == Role::Screen && drawable) {
+        if (const DisplayObject* c = render::coverOf(*stage_, s, whole[0].toRectangle(), pass.shownGeneration))
+            screenCover_ = {c, c->lifeWatch()};
+    }
     // Art given a new raster while only part of the screen was drawn shows the old one's pixels
     // elsewhere: its whole place is drawn again now (a few times at most, as rasters settle).
     for (int round = 0; round < 3 && pass.cull && !pass.remade.empty(); ++round) {

@@ -94,6 +94,12 @@ private:
     int sinceSweep_ = 0;  // frames drawn since art off the stage was let go
     bool drewBigGroups_ = false;  // the last frame drew faded groups of a quarter screen or more
     render::ArtAhead ahead_;
+    // What covered the whole screen with opaque paint in the last frame drawn.
+    struct Cover {
+        const DisplayObject* object = nullptr;
+        std::weak_ptr<char> life;
+    };
+    Cover screenCover_;
     // Marks what shows and what is expected (ArtCache).
     void markShown() const;
 };
