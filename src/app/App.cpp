@@ -11,6 +11,7 @@
 #include "extensions/Extensions.h"
 #include "extensions/ScoreDatabase.h"
 #include "platform/AsString.h"
+#include "platform/ClassRegistry.h"
 #include "platform/Log.h"
 #include "platform/Stage.h"
 #include "platform/files/File.h"
@@ -92,10 +93,24 @@ bool App::start() {
     installExtensions();
 
     renderer_ = std::make_unique<Renderer>(rt_.stage());
+    renderer_->setPartialRedraw(!opts_.redrawWhole);
     if (opts_.demo) root_ = rt_.stage().constructRoot<MovieClip>(std::string("Demo"));
     else root_ = rt_.stage().constructRoot<Main>();
     if (!opts_.preview.empty()) startPreview();
+    expectScreenChangeCover();
     return true;
+}
+
+void App::expectScreenChangeCover() {
+    // Every screen change but the first start's shows this cover over the stage from its
+    // first frame on: its art is made ahead and kept, placed as the game places it.
+    Main* m = main();
+    auto cover = getDefinitionByName("Blende");
+    if (!m || !cover) return;
+    std::shared_ptr<DisplayObject> made = cover->create();
+    if (!made) return;
+    m->layout().place(*made);
+    renderer_->expect(made, root_);
 }
 
 void App::openScoreStore() {
@@ -157,33 +172,83 @@ DisplayObject* App::namedObject(const std::string& name) const {
 }
 
 int App::run() {
-    if (opts_.headless) return runHeadless();
+    if (!opts_.frameTimes.empty()) {
+        watch_.times = std::make_unique<FrameTimes>(opts_.frameTimes);
+        if (!watch_.times->ok()) {
+            std::cerr << "vimo: cannot write " << opts_.frameTimes << "\n";
+            return 1;
+        }
+    }
+    if (opts_.headless) {
+        int code = runHeadless();
+        return closeFrameTimes() ? code : 1;
+    }
     // SDL sets up its parts one at a time: the sound device is ready before the window starts.
     if (auto* deferred = dynamic_cast<DeferredSoundBackend*>(&soundBackend())) deferred->device();
-    SdlWindow window(rt_, *renderer_, WindowOptions{"vimo!", opts_.zoom});
+    WindowOptions wo{"vimo!", opts_.zoom};
+    if (watch_.times) wo.onFrame = [this](double drawMs, double wholeMs) { watch_.times->frame(drawMs, wholeMs); };
+    SdlWindow window(rt_, *renderer_, wo);
     if (!window.ok()) {
         std::cerr << "vimo: cannot open a window (" << window.error() << "); try --headless\n";
         return 1;
     }
-    return window.run();
+    int code = window.run();
+    return closeFrameTimes() ? code : 1;
+}
+
+bool App::closeFrameTimes() {
+    if (!watch_.times) return true;
+    bool ok = watch_.times->close();
+    watch_.times.reset();
+    if (!ok) std::cerr << "vimo: cannot write " << opts_.frameTimes << "\n";
+    return ok;
+}
+
+void App::drawEveryFrame() {
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    watch_.drawsAll = true;
+    watch_.lastEnd = Clock::now();
+    rt_.setRenderHook([this, ms] {
+        auto begin = Clock::now();
+        renderer_->renderIfChanged();
+        auto end = Clock::now();
+        // The whole frame: from the end of the last one's drawing, its input and tick included.
+        if (watch_.times) watch_.times->frame(ms(end - begin), ms(end - watch_.lastEnd));
+        watch_.lastEnd = end;
+    });
+}
+
+bool App::saveShot(const std::string& path) {
+    bool saved = false;
+    if (watch_.drawsAll) {
+        // What the screen shows: the frames drawn so far, caught up if the last one was not.
+        renderer_->renderIfChanged();
+        saved = renderer_->savePng(path);
+        watch_.lastEnd = std::chrono::steady_clock::now();  // the file is not the next frame's work
+    } else {
+        renderer_->render();
+        saved = renderer_->savePng(path);
+    }
+    return saved;
 }
 
 int App::runHeadless() {
     rt_.activate();  // the app counts as shown
     if (!opts_.titleFrame.empty()) return saveFirstTitleFrame();
+    if (opts_.drawAllFrames || watch_.times) drawEveryFrame();
     ScriptRunner runner(rt_, *renderer_, std::cout);
     runner.setPathResolver([this](const std::string& n) { return namedObject(n); });
+    runner.setShotTaker([this](const std::string& path) { return saveShot(path); });
+    if (watch_.times) runner.setSayListener([this](const std::string& text) { watch_.times->note(text); });
     if (!opts_.script.empty() && !runner.runFile(opts_.script)) {
         std::cerr << "vimo: " << runner.error() << "\n";
         return 2;
     }
     if (opts_.runSeconds > 0) rt_.advance(opts_.runSeconds);
-    if (!opts_.shot.empty()) {
-        renderer_->render();
-        if (!renderer_->savePng(opts_.shot)) {
-            std::cerr << "vimo: cannot write " << opts_.shot << "\n";
-            return 1;
-        }
+    if (!opts_.shot.empty() && !saveShot(opts_.shot)) {
+        std::cerr << "vimo: cannot write " << opts_.shot << "\n";
+        return 1;
     }
     rt_.exiting();
     return 0;

@@ -1,9 +1,11 @@
 #pragma once
 // Wires the runtime for one run: device profile, language, folders, seed, content,
 // sound backend, the game's classes, the root object, and the window or headless driver.
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "app/FrameTimes.h"
 #include "app/Options.h"
 #include "app/Preview.h"
 #include "app/WarmUp.h"
@@ -48,12 +50,27 @@ private:
     void installExtensions();
     // The artists' preview of library symbols over the game.
     void startPreview();
+    // The cover of the screen changes made ahead (Renderer::expect).
+    void expectScreenChangeCover();
+    // Headless: every frame drawn after its tick, as the window draws it, and timed when asked.
+    void drawEveryFrame();
+    // A screenshot: a whole redraw, or with every frame drawn, the screen as it was drawn.
+    bool saveShot(const std::string& path);
+    // Frame times written out; false (said) when they could not be.
+    bool closeFrameTimes();
     Options opts_;
     std::unique_ptr<WarmUp> warmUp_;
     Runtime rt_;
     std::unique_ptr<Renderer> renderer_;
     std::shared_ptr<DisplayObject> root_;
     std::unique_ptr<Preview> preview_;
+    // How frames are watched from outside (--draw-all-frames, --frame-times).
+    struct FrameWatch {
+        bool drawsAll = false;  // headless: each tick draws what changed
+        std::unique_ptr<FrameTimes> times;
+        std::chrono::steady_clock::time_point lastEnd;  // the end of the last frame's drawing
+    };
+    FrameWatch watch_;
 };
 
 } // namespace vimo

@@ -21,6 +21,11 @@ std::string usage() {
            "  --headless         no window; with --script FILE, --seconds S, --shot FILE.png\n"
            "  --title-frame FILE headless: save the first frame that shows the title uncovered\n"
            "                     as a binary PPM and exit (start-up timing)\n"
+           "  --draw-all-frames  headless: draw every frame as the window does (screenshots then\n"
+           "                     show the screen as drawn)\n"
+           "  --frame-times FILE one line per frame: its draw time and its whole time in ms\n"
+           "                     (headless, implies --draw-all-frames)\n"
+           "  --redraw whole|changed  redraw every changed frame whole, or only what changed (default)\n"
            "  --demo             show the runtime's demo scene instead of the game\n"
            "  --preview SYMBOL[:FRAME][@X,Y][*SCALE]   show a library symbol over the game (repeatable)\n"
            "  --set N.PATH.PROP=VALUE                  change preview N: frame, visible, alpha, x, y,\n"
@@ -91,6 +96,17 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (a == "--title-frame") {
             if (!value(o.titleFrame)) return false;
             o.headless = true;
+        } else if (a == "--draw-all-frames") {
+            o.drawAllFrames = true;
+        } else if (a == "--frame-times") {
+            if (!value(o.frameTimes)) return false;
+        } else if (a == "--redraw") {
+            if (!value(s)) return false;
+            if (s != "whole" && s != "changed") {
+                error = "--redraw needs whole or changed, not '" + s + "'";
+                return false;
+            }
+            o.redrawWhole = s == "whole";
         } else if (a == "--demo") {
             o.demo = true;
         } else if (a == "--preview") {

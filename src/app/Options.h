@@ -22,6 +22,9 @@ struct Options {
     double runSeconds = 0;      // headless without a script: run this long
     std::string shot;           // headless: screenshot at the end
     std::string titleFrame;     // headless: the first uncovered title frame as a PPM, then exit
+    bool drawAllFrames = false; // headless: every frame drawn as the window draws it
+    std::string frameTimes;     // one line per frame with its times in ms
+    bool redrawWhole = false;   // every frame that changed drawn whole (for comparison)
     bool demo = false;
     bool mute = false;
     bool help = false;

@@ -1,8 +1,7 @@
 #pragma once
 // Font configuration sets itself up on first use, which takes tens of milliseconds; a second
 // thread does that while the content loads, off the way to the first frame. What it set up is
-// process-wide, so the renderer finds it ready. The text library itself is opened first, on
-// the thread that starts the warm-up.
+// process-wide, so the renderer finds it ready.
 #include <thread>
 
 namespace vimo {

@@ -75,7 +75,7 @@ UrlOpener& urlOpener() {
 DisplayRun activeDisplayRun() {
     Runtime* rt = Runtime::active();
     if (!rt) return {};
-    return {&rt->context().displayVersion, &rt->context().damage, rt->stagePtr().get()};
+    return {&rt->context().displayVersion, &rt->context().damage, rt->stagePtr().get(), rt->frameCount()};
 }
 
 uint64_t displayVersion() { return run().displayVersion; }

@@ -37,9 +37,19 @@ struct DrawnRecord {
     bool wholeOnly = false;
     Matrix device;          // its transform to the device in the last frame, when `placed`
     bool placed = false;
+    // The change generation from which it has been drawn without a break: what appears is not
+    // moving, however it was placed before it showed, unless it keeps moving.
+    uint64_t shownSince = 0;
+    // The frames (ticks of the run) of its last move and of the one before: moved in two frames
+    // running, it keeps moving.
+    uint64_t movedFrame = 0, movedFrameBefore = 0;
+    bool keepsMoving(uint64_t frame) const { return movedFrame == frame && movedFrameBefore + 1 == frame; }
     // It changed its size or turn by less than a pixel since the frame before: while
     // it moves slowly like that it is drawn from kept device pixels (render/MotionDraw.cpp).
     bool creeping = false;
+    // It moved since the frame before without changing its size or turn: moving art is then
+    // drawn from a raster of its own scale, exactly. `slidAcross`/`slidDown`: which way.
+    bool sliding = false, slidAcross = false, slidDown = false;
     std::shared_ptr<void> motion;
     // The damage generation in which it moved without changing a pixel (see Moved).
     uint64_t keptAt = 0;

@@ -55,6 +55,7 @@ void DisplayObject::reportLeaving() {
     Rectangle box = drawn_.box;
     drawn_.box = {};
     drawn_.own = {};
+    drawn_.placed = false;
     drawn_.motion.reset();
     if (box.isEmpty()) return;
     if (DisplayRun run = drawnStageRun(this); run.stage) {
@@ -66,7 +67,13 @@ void DisplayObject::reportLeaving() {
 void DisplayObject::touchTransform(bool changed) {
     if (g_timelineWrites == 0) scriptTransformed_ = true;
     if (!changed) return;
-    if (DisplayRun run = activeDisplayRun(); run.damage) drawn_.moved = run.damage->generation;
+    if (DisplayRun run = activeDisplayRun(); run.damage) {
+        drawn_.moved = run.damage->generation;
+        if (drawn_.movedFrame != run.frame) {
+            drawn_.movedFrameBefore = drawn_.movedFrame;
+            drawn_.movedFrame = run.frame;
+        }
+    }
     reportChange(DrawnRecord::Moved, false);
 }
 

@@ -35,6 +35,7 @@ struct DisplayRun {
     uint64_t* version = nullptr;  // bumped by every change that can alter the picture
     DisplayDamage* damage = nullptr;
     const DisplayObject* stage = nullptr;
+    uint64_t frame = 0;  // frames the run has finished
 };
 // The active run's; all null when no run is active (objects may die after their run).
 DisplayRun activeDisplayRun();

@@ -316,5 +316,85 @@ TEST_F(HeadlessTest, AMissingOrBrokenShellLibraryIsNamedInOneLine) {
     }
 }
 
+// Frames as the window draws them, from the command line: every frame drawn and timed, and the
+// redraw of what changed showing the very pixels of whole redraws at every screenshot (taken
+// mid-fade, mid-scroll and while a card pops up).
+TEST_F(HeadlessTest, EveryFrameDrawnIsTimedAndRedrawingWhatChangedShowsWhatWholeRedrawsShow) {
+    const char* bad[][3] = {{"vimo", "--redraw", "sideways"}, {"vimo", "--frame-times", nullptr}};
+    for (auto& args : bad) {
+        Options parsed;
+        std::string error;
+        EXPECT_FALSE(parseOptions(args[2] ? 3 : 2, args, parsed, error)) << args[1];
+        EXPECT_NE(error.find(args[1]), std::string::npos) << error;
+    }
+    auto session = [](const std::string& folder) {
+        return "wait 1.4\nshot " + folder + "/title.png\nsay to info\ntap titel_screen.info_btn\nwait 0.55\nshot " +
+               folder + "/fade.png\nwait 0.9\nswipe 320 900 320 300 0.2\nshot " + folder +
+               "/scroll.png\nwait 0.8\nsay to the quiz\ntap info_screen.back_btn\nwait 1.5\n"
+               "tap titel_screen.play_btn\nwait 1.5\ntap spiel_screen.startmeldung_mc\nwait 1\n"
+               "tap spiel_screen.wahr_btn\nwait 0.5\nshot " + folder + "/card.png\n";
+    };
+    const char* shots[] = {"title.png", "fade.png", "scroll.png", "card.png"};
+    struct Run {
+        std::string folder;
+        uint64_t frames = 0;
+    };
+    auto play = [&](const std::string& redraw) {
+        Run r{dir + "/" + redraw};
+        std::filesystem::create_directories(r.folder);
+        const std::string script = r.folder + "/session.txt", times = r.folder + "/times.txt";
+        std::ofstream(script) << session(r.folder);
+        const char* args[] = {"vimo", "--headless", "--draw-all-frames", "--seed", "3", "--redraw", redraw.c_str(),
+                              "--frame-times", times.c_str(), "--script", script.c_str()};
+        Options o = headless("de");
+        std::string error;
+        EXPECT_TRUE(parseOptions(int(std::size(args)), args, o, error)) << error;
+        o.documents = r.folder;
+        o.data = r.folder + "/data";
+        App app(o);
+        EXPECT_TRUE(app.start());
+        EXPECT_EQ(app.run(), 0);
+        r.frames = app.runtime().frameCount();
+        return r;
+    };
+    Run changed = play("changed"), whole = play("whole");
+    ASSERT_EQ(changed.frames, whole.frames);
+
+    // One line per frame, what the script said in its place.
+    std::ifstream times(changed.folder + "/times.txt");
+    std::vector<std::string> notes;
+    uint64_t lines = 0;
+    for (std::string line; std::getline(times, line);) {
+        if (line.rfind("# ", 0) == 0) {
+            notes.push_back(line.substr(2));
+            continue;
+        }
+        std::istringstream in(line);
+        double draw = -1, all = -1;
+        ASSERT_TRUE(in >> draw >> all) << line;
+        EXPECT_GE(draw, 0);
+        EXPECT_GE(all, draw) << line;
+        ++lines;
+    }
+    EXPECT_EQ(lines, changed.frames);
+    EXPECT_EQ(notes, (std::vector<std::string>{"to info", "to the quiz"}));
+
+    auto pixels = [](const std::string& path) {
+        cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+        std::string bytes;
+        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+            int h = cairo_image_surface_get_height(s), stride = cairo_image_surface_get_stride(s);
+            bytes.assign(reinterpret_cast<const char*>(cairo_image_surface_get_data(s)), size_t(h) * size_t(stride));
+        }
+        cairo_surface_destroy(s);
+        return bytes;
+    };
+    for (const char* shot : shots) {
+        std::string a = pixels(changed.folder + "/" + shot), b = pixels(whole.folder + "/" + shot);
+        ASSERT_FALSE(a.empty()) << shot;
+        EXPECT_TRUE(a == b) << shot << ": the redraw of what changed differs from whole redraws";
+    }
+}
+
 } // namespace
 } // namespace vimo

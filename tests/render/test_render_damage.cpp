@@ -298,9 +298,9 @@ std::shared_ptr<VectorArt> roundArt(const std::string& fill, Rectangle at) {
     return art;
 }
 
-// A figure that keeps moving slowly over a still scene: frames are drawn over a kept picture
-// of what lies below it and from kept pixels of the figure. Every change below it, of it and
-// of its ancestors must still show, frame after frame, as in a whole redraw.
+// A figure that keeps moving slowly over a still scene: frames are drawn from kept pixels of
+// the figure. Every change below it, of it and of its ancestors must still show, frame after
+// frame, as in a whole redraw.
 TEST_F(RenderDamage, ChangesBelowAndOfASlowlyMovingFigureShowOnEveryFrame) {
     auto screen = std::make_shared<Sprite>();
     stage().addChild(screen);
@@ -361,7 +361,6 @@ TEST_F(RenderDamage, ChangesBelowAndOfASlowlyMovingFigureShowOnEveryFrame) {
         }
     };
     framesMatch("settling", 16);
-    ASSERT_TRUE(renderer.keepsBackdrop());
 
     struct Case {
         const char* what;
@@ -402,15 +401,11 @@ TEST_F(RenderDamage, ChangesBelowAndOfASlowlyMovingFigureShowOnEveryFrame) {
         {"the screen back", [&] { stage().addChild(screen); }},
         {"the stage resized", [&] { stage().setScreenSize(640, 1136); }},
     };
-    int kept = 0;
     for (const Case& k : cases) {
         k.change();
         framesMatch(k.what, 6);
         if (HasFatalFailure()) return;
-        kept += renderer.keepsBackdrop();
     }
-    // Most changes leave the picture below cut off and kept again after a few frames.
-    EXPECT_GT(kept, int(cases.size()) / 2);
     // When the figure holds still, it is drawn exactly.
     renderer.renderIfChanged();
     reference.render();

@@ -363,3 +363,111 @@ TEST_F(RenderSvg, RastersHoldWhatShowsAndGoWhenTheArtLeavesTheStage) {
 
 } // namespace
 } // namespace vimo::rtest
+
+namespace vimo::rtest {
+namespace {
+
+// A figure of curves and gradients: its raster is worth making ahead.
+std::shared_ptr<VectorArt> figureArt(Rectangle at) {
+    auto art = std::make_shared<VectorArt>();
+    art->source = "test figure";
+    art->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='300' viewBox='0 0 400 300'>"
+               "<defs><linearGradient id='g' x1='0' y1='0' x2='1' y2='1'><stop offset='0' stop-color='#8040c0'/>"
+               "<stop offset='1' stop-color='#e0a020'/></linearGradient></defs>"
+               "<ellipse cx='200' cy='150' rx='180' ry='120' fill='url(#g)'/>"
+               "<path d='M40 260 Q200 20 360 260' fill='none' stroke='#ffffff' stroke-width='9'/></svg>";
+    art->bounds = at;
+    return art;
+}
+
+// A cover that paints the whole screen opaque, bleeding past it like a screen's background.
+std::shared_ptr<Shape> opaqueCover() {
+    auto art = std::make_shared<VectorArt>();
+    art->source = "test cover";
+    art->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='808' height='1064'>"
+               "<rect width='808' height='1064' fill='#203060'/><circle cx='404' cy='532' r='200' fill='#ffffff'/></svg>";
+    art->bounds = {-20, -20, 808, 1064};
+    return std::make_shared<Shape>(art);
+}
+
+// Frames as the window plays them: a tick, then what changed drawn.
+void playFrames(Runtime& rt, Renderer& r, int n) {
+    for (int i = 0; i < n; ++i) {
+        rt.tick();
+        r.renderIfChanged();
+    }
+}
+
+std::string screenBytes(const Renderer& r) {
+    cairo_surface_flush(r.surface());
+    return std::string(reinterpret_cast<const char*>(cairo_image_surface_get_data(r.surface())),
+                       size_t(cairo_image_surface_get_stride(r.surface())) * size_t(r.height()));
+}
+
+// A screen built faded out under a cover gets its rasters made ahead, on a helper thread: the
+// frame that shows it makes none, and shows the very pixels of rasters made as it is drawn.
+TEST_F(RenderSvg, ArtWaitingFadedOutUnderACoverIsRasterisedAheadWithTheSamePixels) {
+    render::ArtCache& cache = render::ArtCache::instance();
+    auto frames = [&](int n) { playFrames(rt, renderer, n); };
+    auto cover = opaqueCover();
+    stage().addChild(cover);
+    frames(2);
+    auto screen = std::make_shared<Sprite>();
+    auto figure = std::make_shared<Shape>(figureArt({0, 0, 400, 300}));
+    figure->setX(150.25);
+    figure->setY(300.5);
+    figure->setScale(1.37);
+    screen->addChild(figure);
+    screen->setAlpha(0);
+    stage().addChildAt(screen, 0);
+    size_t before = cache.bytes();
+    frames(3);
+    EXPECT_GT(cache.bytes(), before + 400 * 300 * 4);  // the figure's raster is there
+
+    // The cover lifts: the figure shows, from the raster made ahead.
+    size_t held = cache.bytes();
+    screen->setAlpha(1);
+    stage().removeChild(cover.get());
+    frames(1);
+    EXPECT_EQ(cache.bytes(), held);
+    std::string ahead = screenBytes(renderer);
+
+    // The same figure as new art, whose raster is made as it is drawn.
+    screen->removeChild(figure.get());
+    auto again = std::make_shared<Shape>(figureArt({0, 0, 400, 300}));
+    again->setX(150.25);
+    again->setY(300.5);
+    again->setScale(1.37);
+    screen->addChild(again);
+    frames(1);
+    EXPECT_GT(cache.bytes(), held);
+    EXPECT_TRUE(screenBytes(renderer) == ahead) << "a raster made ahead differs from one made when drawn";
+}
+
+// What the game says it will show gets its art made ahead, and keeps it while it is off the
+// stage; the frame that shows it makes no raster.
+TEST_F(RenderSvg, ExpectedArtIsMadeAheadAndKeptOffTheStage) {
+    render::ArtCache& cache = render::ArtCache::instance();
+    auto frames = [&](int n) { playFrames(rt, renderer, n); };
+    frames(2);
+    size_t before = cache.bytes();
+    auto holder = std::make_shared<Sprite>();
+    stage().addChild(holder);
+    auto cover = opaqueCover();
+    renderer.expect(cover, holder);
+    frames(3);
+    size_t held = cache.bytes();
+    EXPECT_GT(held, before + 700 * 1000 * 4);
+    holder->addChild(cover);
+    frames(1);
+    EXPECT_EQ(cache.bytes(), held);
+    EXPECT_TRUE(colourNear(px(384, 512), 0xFFFFFFFF));
+    EXPECT_TRUE(colourNear(px(20, 20), 0xFF203060));
+    holder->removeChild(cover.get());
+    frames(90);  // past the sweeps that let go of art off the stage
+    EXPECT_GE(cache.bytes(), held);
+    EXPECT_TRUE(colourNear(px(384, 512), 0xFF000000));
+}
+
+} // namespace
+} // namespace vimo::rtest

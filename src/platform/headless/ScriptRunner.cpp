@@ -166,8 +166,14 @@ bool ScriptRunner::runLine(const std::string& raw, std::string& err) {
         std::string file;
         if (!(in >> file)) { err = "shot needs FILE.png"; return false; }
         std::string path = (file[0] == '/' || shotDir_.empty()) ? file : shotDir_ + "/" + file;
-        renderer_.render();
-        if (!renderer_.savePng(path)) { err = "cannot write " + path; return false; }
+        bool saved = false;
+        if (shotTaker_) {
+            saved = shotTaker_(path);
+        } else {
+            renderer_.render();
+            saved = renderer_.savePng(path);
+        }
+        if (!saved) { err = "cannot write " + path; return false; }
         shots_.push_back(path);
         out_ << "shot " << path << "\n";
         return true;
@@ -181,6 +187,7 @@ bool ScriptRunner::runLine(const std::string& raw, std::string& err) {
         std::getline(in, rest);
         if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
         out_ << rest << "\n";
+        if (sayListener_) sayListener_(rest);
         return true;
     }
     err = "unknown command '" + cmd + "'";

@@ -25,6 +25,10 @@ public:
     void setPathResolver(std::function<DisplayObject*(const std::string&)> r) { resolver_ = std::move(r); }
     // Folder for relative screenshot names (default: the working folder).
     void setShotDirectory(std::string dir) { shotDir_ = std::move(dir); }
+    // Takes the screenshots instead of a whole redraw saved as PNG (answers false on failure).
+    void setShotTaker(std::function<bool(const std::string& path)> t) { shotTaker_ = std::move(t); }
+    // Hears every `say` besides the output.
+    void setSayListener(std::function<void(const std::string&)> l) { sayListener_ = std::move(l); }
 
     // Runs every line; stops at the first error and answers false (message in error()).
     bool runFile(const std::string& path);
@@ -43,6 +47,8 @@ private:
     Renderer& renderer_;
     std::ostream& out_;
     std::function<DisplayObject*(const std::string&)> resolver_;
+    std::function<bool(const std::string&)> shotTaker_;
+    std::function<void(const std::string&)> sayListener_;
     std::string shotDir_;
     std::string error_;
     std::vector<std::string> shots_;

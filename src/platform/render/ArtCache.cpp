@@ -33,25 +33,30 @@ void ArtCache::beginFrame() {
     while (recentFrames_.size() > 1 && recentFrames_[1].time <= now - kSupersededAfter) recentFrames_.pop_front();
 }
 
-uint64_t ArtCache::secondOld() const {
-    if (recentFrames_.empty() || recentFrames_.front().time > clock().now() - kSupersededAfter) return 0;
-    return recentFrames_.front().use;
+uint64_t ArtCache::usedBefore(double seconds) const {
+    double then = clock().now() - seconds;
+    uint64_t use = 0;
+    for (const FrameStart& f : recentFrames_) {
+        if (f.time > then) break;
+        use = f.use;
+    }
+    return use;
 }
 
 void ArtCache::take(size_t bytes) {
     bytes_ += bytes;
-    if (bytes_ > budget_) trim();
+    if (bytes_ > budget_) trim(0, kSupersededAfter);
 }
 
 void ArtCache::setBudget(size_t bytes) {
     budget_ = bytes;
-    if (bytes_ > budget_) trim();
+    if (bytes_ > budget_) trim(0, kSupersededAfter);
 }
 
 void ArtCache::releaseUnmarked() {
     std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
     for (const auto& w : entries_)
-        if (auto e = w.lock(); e && e->shownMark != sweep_) e->dropAll(frameStart_);
+        if (auto e = w.lock(); e && e->shownMark != sweep_ && !e->expected) e->dropAll(frameStart_);
 }
 
 void ArtCache::setShownMarker(const void* owner, std::function<void()> marker) {
@@ -65,7 +70,12 @@ void ArtCache::clearShownMarker(const void* owner) {
     marker_ = nullptr;
 }
 
-void ArtCache::trim(size_t incoming) {
+bool ArtCache::roomAhead(size_t bytes, double keepSeconds) {
+    if (bytes_ + bytes > budget_) trim(bytes, keepSeconds, true);
+    return bytes_ + bytes <= budget_;
+}
+
+void ArtCache::trim(size_t incoming, double keepSeconds, bool ahead) {
     std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
     if (marker_) {
         // The stage tells what shows (what this frame drew elsewhere stays anyway).
@@ -87,14 +97,21 @@ void ArtCache::trim(size_t incoming) {
             if (!oldest || first >= keepFrom || drop(*oldest) == 0) return;
         }
     };
-    auto shown = [this](const Entry& e) { return e.shownMark == sweep_; };
+    auto shown = [this](const Entry& e) { return e.shownMark == sweep_ || e.expected; };
     auto oldestPart = [this](Entry& e) { return e.dropOldest(frameStart_); };
     dropUntil(budget_, frameStart_, [&](const Entry& e) { return shown(e) ? UINT64_MAX : e.oldestUse(); },
               oldestPart);
-    uint64_t old = std::min(frameStart_, secondOld());
-    dropUntil(budget_, old, [&](const Entry& e) { return shown(e) ? e.oldestSupersededUse() : UINT64_MAX; },
+    uint64_t old = std::min(frameStart_, usedBefore(kSupersededAfter));
+    dropUntil(budget_, old, [&](const Entry& e) { return shown(e) && !e.expected ? e.oldestSupersededUse() : UINT64_MAX; },
               [old](Entry& e) { return e.dropSuperseded(old); });
-    dropUntil(3 * budget_, frameStart_, [&](const Entry& e) { return shown(e) ? e.oldestUse() : UINT64_MAX; },
+    auto shownUse = [&](const Entry& e) { return shown(e) && !e.expected ? e.oldestUse() : UINT64_MAX; };
+    dropUntil(budget_, std::min(frameStart_, usedBefore(keepSeconds)), shownUse, oldestPart);
+    // What was drawn more recently goes only past half the budget again (a frame may show more
+    // than the budget holds, and art changing its scale shows two rasters for a while); never
+    // for art made ahead.
+    if (ahead) return;
+    dropUntil(budget_ + budget_ / 2, frameStart_, shownUse, oldestPart);
+    dropUntil(budget_ + budget_ / 2, frameStart_, [](const Entry& e) { return e.expected ? e.oldestUse() : UINT64_MAX; },
               oldestPart);
 }
 
@@ -104,7 +121,7 @@ cairo_surface_t* ArtCache::newSurface(int width, int height) {
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     if (stride > 0 && height > 0) {
         size_t incoming = size_t(stride) * size_t(height);
-        if (bytes_ + incoming > budget_) trim(incoming);
+        if (bytes_ + incoming > budget_) trim(incoming, kSupersededAfter);
     }
     cairo_surface_t* s = newPixelSurface(width, height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {

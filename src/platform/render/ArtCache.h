@@ -3,9 +3,12 @@
 // and parsed documents. When a new one would exceed it, what was used least recently goes,
 // never what the frame being drawn uses. Art that is not shown goes first, then the parts that
 // shown art has not used for a second (on the run's clock) beside a newer one, then art shown:
-// art on the stage that a partial frame does not draw still shows. Art shown may hold up to
-// three times the budget. The renderer sizes the budget by its screen and, now and then, sweeps
-// away what has left the stage.
+// art on the stage that a partial frame does not draw still shows. What shown art used within
+// the last second may hold up to half the budget more; only what the frame being drawn needs
+// goes past that. Art expected back (the cover of the screen changes) goes last of all. The
+// renderer sizes the budget by its screen (8 MiB and 2.75 screens of pixels: 16 MiB on the
+// phone, 52 MiB on the wide tablet) and, now and then, sweeps away what has left the stage and
+// is not expected back.
 #include <cairo.h>
 
 #include <cstddef>
@@ -39,6 +42,9 @@ public:
         }
         // Set by a sweep to the sweep's mark when something on the stage shows it.
         uint64_t shownMark = 0;
+        // Expected back on the stage (the cover of every screen change): it goes only when
+        // what shows would not fit otherwise.
+        bool expected = false;
     };
 
     static ArtCache& instance();
@@ -68,11 +74,16 @@ public:
     // A cleared ARGB32 surface, or null (logged) when cairo refuses one.
     cairo_surface_t* newSurface(int width, int height);
 
+    // Whether `bytes` more fit in the budget for art made ahead of its showing, once what
+    // nothing shows and what was last used `keepSeconds` ago or more have made room.
+    bool roomAhead(size_t bytes, double keepSeconds);
+
 private:
-    // Lets art go until `incoming` more bytes fit.
-    void trim(size_t incoming = 0);
-    // Uses before this stamp are a second old or more (0: none are yet).
-    uint64_t secondOld() const;
+    // Lets art go until `incoming` more bytes fit, shown art used within `keepSeconds` only
+    // past half the budget more (`ahead`: not at all).
+    void trim(size_t incoming, double keepSeconds, bool ahead = false);
+    // Uses before this stamp are `seconds` old or more (0: none are yet).
+    uint64_t usedBefore(double seconds) const;
     std::vector<std::weak_ptr<Entry>> entries_;
     size_t bytes_ = 0;
     size_t budget_ = size_t(48) << 20;

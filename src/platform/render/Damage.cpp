@@ -133,7 +133,8 @@ bool sameBox(const Rectangle& a, const Rectangle& b) {
 
 class Collector {
 public:
-    explicit Collector(std::vector<Rectangle>& out) : out_(out) {}
+    // `generation` is the frame's: what it moved is moving in it.
+    Collector(std::vector<Rectangle>& out, uint64_t generation) : out_(out), generation_(generation) {}
 
     // Makes the records of `o`'s subtree afresh; `parent` maps the parent's space to the device.
     void refresh(const DisplayObject& o, const Matrix& parent, double alpha) {
@@ -142,12 +143,16 @@ public:
         r.box = r.own = {};
         r.grouped = r.wholeOnly = false;
         bool placed = r.placed;
-        r.placed = r.creeping = false;
+        r.placed = r.creeping = r.sliding = r.slidAcross = r.slidDown = false;
         if (!o.drawsItself() || !usableMatrix(o.localMatrix())) return;
         Matrix m = parent.concat(o.localMatrix());
         r.creeping = placed && creeps(o, r.device, m);
+        r.sliding = placed && m.a == r.device.a && m.b == r.device.b && m.c == r.device.c && m.d == r.device.d;
+        r.slidAcross = r.sliding && m.tx != r.device.tx;
+        r.slidDown = r.sliding && m.ty != r.device.ty;
         r.device = m;
         r.placed = true;
+        if (!placed) r.shownSince = generation_;
         double a = std::min(1.0, alpha * o.alpha());
         r.own = deviceBox(m, localInk(o));
         r.wholeOnly = cutSensitive(o, m);
@@ -162,55 +167,32 @@ public:
         r.grouped = drawsAsGroup(o, a);
     }
 
-    // Follows the marks down from `o`, damaging what changed and updating the records. `side`
-    // says where `o` is drawn against the cut (-1 before it, +1 from it on) and `onPath` its
-    // place on the cut's path (-1: not on it).
-    void visit(const DisplayObject& o, const Matrix& parent, double alpha, int side = 1, int onPath = -1) {
+    // Follows the marks down from `o`, damaging what changed and updating the records.
+    void visit(const DisplayObject& o, const Matrix& parent, double alpha) {
         DrawnRecord& r = o.drawnRecord();
         if (!r.flags) return;
-        bool restacked = r.flags & DrawnRecord::Restacked;
         if ((r.flags & (DrawnRecord::Self | DrawnRecord::Moved)) || !o.drawsItself() ||
             !usableMatrix(o.localMatrix())) {
-            if (onPath >= 0) split_->broken = true;
             Rectangle before = r.box;
-            bool mayKeep = keepMoves_ && onPath < 0 && onlyMoved(o);
+            bool mayKeep = keepMoves_ && onlyMoved(o);
             refresh(o, parent, alpha);
             if (mayKeep && keepsPixels(o)) return;
-            damage(o, before, side, restacked);
-            damage(o, r.box, side, restacked);
+            damage(before);
+            damage(r.box);
             return;
         }
         Matrix m = parent.concat(o.localMatrix());
         double a = std::min(1.0, alpha * o.alpha());
         if (r.flags & DrawnRecord::Content) {
-            // Its own drawing comes before its children.
-            int ownSide = onPath >= 0 ? -1 : side;
-            damage(o, r.own, ownSide, false);
+            damage(r.own);
             r.own = deviceBox(m, localInk(o));
             r.wholeOnly = cutSensitive(o, m);
-            damage(o, r.own, ownSide, false);
+            damage(r.own);
         }
         Rectangle box = r.own;
         if (auto* c = o.asContainer()) {
-            const DisplayObject* next = nullptr;
-            bool nextIsCut = false;
-            if (onPath >= 0) {
-                const auto& path = *split_->path;
-                next = path[size_t(onPath) + 1];
-                nextIsCut = size_t(onPath) + 2 == path.size();
-                if (c->getChildIndex(next) < 0) split_->broken = true;
-            }
-            int childSide = onPath >= 0 ? -1 : side;
             for (const auto& child : c->children()) {
-                bool isNext = child.get() == next;
-                if (isNext) childSide = 1;
-                if (r.flags & DrawnRecord::ChildMarked) {
-                    if (isNext && !nextIsCut) {
-                        visit(*child, m, a, 1, onPath + 1);
-                    } else {
-                        visit(*child, m, a, childSide);
-                    }
-                }
+                if (r.flags & DrawnRecord::ChildMarked) visit(*child, m, a);
                 box = box.unite(child->drawnRecord().box);
             }
         }
@@ -220,21 +202,16 @@ public:
         // changed, as its resampled parts are then read at another offset.
         bool grouped = drawsAsGroup(o, a);
         if (grouped != r.grouped || (grouped && !sameBox(box, r.box))) {
-            if (onPath >= 0) split_->broken = true;
-            damage(o, r.box, side, false);
-            damage(o, box, side, false);
+            damage(r.box);
+            damage(box);
         }
         r.grouped = grouped;
         r.box = box;
         r.flags = 0;
     }
 
-    void setSplit(SplitDamage* s) { split_ = s ? s : &none_; }
-    // Moves that leave every pixel as it was damage nothing; `generation` is the frame's.
-    void keepMoves(uint64_t generation) {
-        keepMoves_ = true;
-        generation_ = generation;
-    }
+    // Moves that leave every pixel as it was damage nothing.
+    void keepMoves() { keepMoves_ = true; }
 
 private:
     // Whether all that changed in `o`'s subtree since the last frame is where things are.
@@ -291,17 +268,9 @@ private:
     Rectangle clipped(const DisplayObject& o, const Matrix& m, const Rectangle& box) {
         return o.hasClipRect() ? box.intersect(clipBoxOf(o, m)) : box;
     }
-    // A change of `o` damages `box`; what is drawn before the cut, or was before it was
-    // restacked, damages the picture before the cut too.
-    void damage(const DisplayObject& o, const Rectangle& box, int side, bool restacked) {
-        out_.push_back(box);
-        if (split_->path && (side < 0 || restacked)) split_->before.push_back(box);
-        if (!split_->firstLarge && box.width * box.height >= split_->largeArea && !box.isEmpty()) split_->firstLarge = &o;
-    }
+    void damage(const Rectangle& box) { out_.push_back(box); }
 
     std::vector<Rectangle>& out_;
-    SplitDamage none_;
-    SplitDamage* split_ = &none_;
     bool keepMoves_ = false;
     uint64_t generation_ = 0;
 };
@@ -389,23 +358,17 @@ std::vector<PixelRect> redrawAreas(const Stage& stage, uint64_t moving, const st
 }
 
 std::vector<Rectangle> collectDamage(const Stage& stage, double scale, DisplayDamage& reports, bool everything,
-                                     SplitDamage* split, bool keepMoves) {
+                                     bool keepMoves) {
     std::vector<Rectangle> out;
     Matrix device{scale, 0, 0, scale, 0, 0};
-    Collector c(out);
-    c.setSplit(split);
-    if (keepMoves) c.keepMoves(reports.generation);
+    Collector c(out, reports.generation);
+    if (keepMoves) c.keepMoves();
     if (everything) {
         c.refresh(stage, device, 1);
         out.clear();
-        if (split) split->broken = true;
     } else {
-        bool cut = split && split->path && split->path->size() >= 2 && split->path->front() == &stage;
-        if (split && split->path && !cut) split->broken = true;
-        c.visit(stage, device, 1, 1, cut ? 0 : -1);
+        c.visit(stage, device, 1);
         out.insert(out.end(), reports.boxes.begin(), reports.boxes.end());
-        // What left the stage may have been drawn before the cut.
-        if (split && split->path) split->before.insert(split->before.end(), reports.boxes.begin(), reports.boxes.end());
     }
     reports.boxes.clear();
     std::erase_if(out, [](const Rectangle& r) { return r.isEmpty(); });

@@ -28,24 +28,13 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
-// Where the picture is cut in two: everything drawn before the last object of `path` (the
-// stage, its ancestors, itself) and everything from it on. Damage is sorted by that cut.
-struct SplitDamage {
-    const std::vector<const DisplayObject*>* path = nullptr;  // none: no cut
-    std::vector<Rectangle> before;  // boxes of changes to what is drawn before the cut
-    bool broken = false;            // the cut itself moved (its path changed or was redrawn)
-    // The first object in drawing order whose change damaged at least `largeArea` pixels.
-    double largeArea = 0;
-    const DisplayObject* firstLarge = nullptr;
-};
-
 // Device boxes of what changed since the last frame, as reported by the display list under
 // `stage`, drawn at `scale`. The records of every reported object are brought up to date;
 // with `everything`, the records of the whole stage are made afresh and nothing is returned.
 // With `keepMoves`, moving art that moved without changing a pixel damages nothing; its shapes
 // are marked kept in this generation (DrawnRecord::keptAt).
 std::vector<Rectangle> collectDamage(const Stage& stage, double scale, DisplayDamage& reports, bool everything,
-                                     SplitDamage* split = nullptr, bool keepMoves = false);
+                                     bool keepMoves = false);
 
 // Whole pixels covering `boxes` within a `width` x `height` screen, merged into at most
 // `maxRects` rectangles without covering much more than the boxes do.

@@ -28,8 +28,9 @@ struct Inherited {
     double alpha = 1;
     ColorTransform color;
     bool moving = false;
+    bool sliding = false;  // art of its own that moves without changing its size or turn
+    bool slidAcross = false, slidDown = false;  // which way it slid
     Pass* pass = nullptr;
-    int pathDepth = -1;  // the object's place on the pass's cut path (-1: not on it)
 };
 
 // Draws `obj` under the context's current matrix with its own transform, clip, alpha and tint.
@@ -44,6 +45,15 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint);
 void drawText(cairo_t* cr, const TextField& field, const Inherited& paint);
 void drawBitmap(cairo_t* cr, const Bitmap& bitmap, const Inherited& paint);
 
+// Has the raster that drawing `art` under `device` onto a target of that size would make made
+// ahead, on the helper thread (RasterWork.h), as for art that is `moving` or at rest; nothing
+// when it has one. False when the art cache has no room for it without letting go of shown art
+// used within `keepSeconds`. `expected`: the art is expected back whenever it leaves the stage.
+bool prepareVectorArt(const VectorArt& art, const Matrix& device, double targetWidth, double targetHeight,
+                      double keepSeconds, bool moving, bool expected = false);
+// Lays out a text field's text now, as drawing it will.
+void prepareText(const TextField& field);
+
 // Draws moving art from device pixels kept for a rounded transform (answers false when it
 // cannot: then it is drawn the usual way). The pixels stay with the shape while it moves.
 bool drawMovingArt(cairo_t* cr, const Shape& shape, const Inherited& paint);
@@ -54,6 +64,9 @@ bool showsSameMotion(const Shape& shape, double alpha, const ColorTransform& col
 // The part of the art's box its drawing can put ink on (antialiasing aside), once the art has
 // been read; its whole box before.
 Rectangle artInk(const VectorArt& art);
+// The part of the art's box it covers with opaque paint, once the art has been read (empty
+// before, and when there is none).
+Rectangle artOpaque(const VectorArt& art);
 
 // Colour of a fill or text after the tint, alpha included.
 struct Rgba {
@@ -74,6 +87,7 @@ struct Pass {
     uint64_t serial = 0;
     bool allowApproximate = false;
     uint64_t shownGeneration = 0;         // objects moved in this generation are moving
+    uint64_t frame = 0;                   // the run's frame (tick) being drawn
     std::vector<Rectangle> approximated;  // device boxes drawn approximately in this pass
     // Moving art drawn from kept pixels in this pass, with its device box: drawn exactly again
     // once it holds still, but not while it moves on without changing a pixel.
@@ -85,11 +99,15 @@ struct Pass {
     std::vector<Rectangle> remade;        // device boxes of art whose raster was made in this pass
     // When set, subtrees whose recorded box (DrawnRecord) meets none of these are skipped.
     const std::vector<Rectangle>* cull = nullptr;
-    // When set (the stage, ancestors, then the object where the picture is cut), only what is
-    // drawn before that object is drawn, or only that object and what comes after it.
-    const std::vector<const DisplayObject*>* cut = nullptr;
-    bool beforeCut = false;
+    // When set, what is drawn before this object is skipped: it covers the area drawn with
+    // opaque paint (coverOf). Cleared once it is drawn.
+    const DisplayObject* cover = nullptr;
 };
+
+// The last object drawn on `stage` (device pixels at `scale`) that covers all of `area` with
+// opaque paint, as the frame draws it: art at rest and upright, shown at full alpha and
+// untinted, no clip on the way. Null when there is none.
+const DisplayObject* coverOf(const DisplayObject& stage, double scale, const Rectangle& area, uint64_t movingGeneration);
 // Notes an approximate drawing of `local` (current user space) so it is redrawn exactly.
 void noteApproximated(cairo_t* cr, Pass& pass, const Rectangle& local);
 
@@ -114,13 +132,14 @@ Rectangle deviceBoxOfLocal(cairo_t* cr, const Rectangle& local);
 Matrix currentMatrix(cairo_t* cr);
 void setMatrix(cairo_t* cr, const Matrix& m);
 
-// Marks the art under `root` as shown (ArtCache); lets go of the rasters and documents of art
-// that nothing under `root` shows any more.
+// Marks the art under `root` as shown (ArtCache).
 void markArtOnStage(const DisplayObject& root);
-void releaseArtOffStage(const DisplayObject& root);
 
 // Drops cached text layouts of fields that are gone.
 void pruneTextCache();
+
+// The pixels of the faded groups drawn since the last call (their surfaces come from the heap).
+double takeGroupPixels();
 
 // ---- implementation of the template ----
 void beginGroup(cairo_t* cr, const Rectangle& deviceBox);

@@ -98,11 +98,9 @@ bool remake(MotionRaster& kept, const VectorArt& art, const Matrix& lin, const I
     cairo_surface_t* s = kept.surface;
     int sw = s ? cairo_image_surface_get_width(s) : 0, sh = s ? cairo_image_surface_get_height(s) : 0;
     if (sw < w || sh < h || sw > w + 2 * kSpare || sh > h + 2 * kSpare) {
-        s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w + kSpare, h + kSpare);  // starts clear
-        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(s);
-            return false;
-        }
+        kept.setSurface(nullptr);  // room for the new one first
+        s = ArtCache::instance().newSurface(w + kSpare, h + kSpare);  // starts clear
+        if (!s) return false;
         kept.setSurface(s);
     } else {
         cairo_surface_flush(s);

@@ -23,9 +23,11 @@ void unmap(void* p) {
 
 constexpr size_t kHugePage = size_t(2) << 20;
 
-// Populated now: one call maps every page, where touching them later faults page by page. A
-// buffer of a huge page or more starts on a huge-page boundary and asks for huge pages there:
-// whole ones only, so nothing is resident past the buffer's own end.
+// Populated now: one call maps every page, where touching them later faults page by page (a
+// played session spends a quarter more CPU without it). A buffer of a huge page or more starts
+// on a huge-page boundary and asks for huge pages there: whole ones only, so nothing is
+// resident past the buffer's own end; systems too old to populate those fault them a huge page
+// at a time.
 void* mapPixels(size_t bytes) {
     if (bytes < kHugePage) {
         void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -41,7 +43,9 @@ void* mapPixels(size_t bytes) {
     if (at + bytes + kHugePage > end) munmap(reinterpret_cast<void*>(end), at + bytes + kHugePage - end);
     void* data = reinterpret_cast<void*>(start);
     madvise(data, bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
     madvise(data, bytes, MADV_POPULATE_WRITE);  // where it is refused, pages come on first touch
+#endif
     return data;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/ArtAhead.h"
 #include "platform/render/Damage.h"
 
 namespace vimo {
@@ -50,8 +51,9 @@ public:
     // The rectangles the last frame drew (the whole screen after a full redraw).
     const std::vector<render::PixelRect>& lastDamage() const { return lastDamage_; }
 
-    // Whether frames are drawn over a kept picture of what lies below the part that changes.
-    bool keepsBackdrop() const { return backdrop_ != nullptr; }
+    // `object` will be shown as a child of `parent`, as it is placed now: its art is made
+    // ahead and kept while it is off the stage (render/ArtAhead.h).
+    void expect(std::shared_ptr<const DisplayObject> object, std::weak_ptr<const DisplayObject> parent);
 
     // PNG of the whole screen; answers false and logs on failure.
     bool savePng(const std::string& path) const;
@@ -62,20 +64,8 @@ private:
     bool fitSurface();
     DisplayDamage* reports() const;  // the run's, while the run and the stage live
     bool collects() const;
-    // Draws `areas` (device pixels; empty: the whole screen). `repairs` are the parts of the
-    // backdrop drawn again first.
-    void draw(const std::vector<render::PixelRect>& areas, bool approximate,
-              const std::vector<render::PixelRect>& repairs = {});
-
-    // The backdrop: what is drawn before the object where the picture is cut, kept in a
-    // surface of the screen's size (only the pages of its region are touched). A frame then
-    // copies it and draws from the cut on; changes before the cut are drawn into it first.
-    bool backdropHolds() const;  // the cut's path is still what it was
-    void dropBackdrop();
-    // Cuts the picture at `at` for `areas` (those of `large` pixels or more), when it can be;
-    // answers the backdrop's region.
-    std::vector<render::PixelRect> cutAt(const DisplayObject& at, const std::vector<render::PixelRect>& areas,
-                                         double large);
+    // Draws `areas` (device pixels; empty: the whole screen).
+    void draw(const std::vector<render::PixelRect>& areas, bool approximate);
 
     Stage* stage_;
     std::weak_ptr<char> stageLife_;
@@ -90,26 +80,28 @@ private:
     bool needsWhole_ = true;           // no valid picture or records yet
     double drawnScale_ = 0;            // the stage scale of the last frame
     std::vector<Rectangle> refine_;    // drawn approximately last frame: redraw them exactly
-    std::vector<Rectangle> refineBefore_;  // the same, drawn into the backdrop
     // Moving art on the screen drawn from kept pixels: drawn exactly once it stops moving or
     // is drawn another way; left alone while it moves without changing a pixel.
     struct ShownMoving {
         const Shape* shape;
         std::weak_ptr<char> life;
         Rectangle place;  // device box, padded
-        bool before;      // drawn into the backdrop
     };
     std::vector<ShownMoving> shownMoving_;
-    void noteMoving(bool before);  // takes in what the pass drew moving
-    cairo_surface_t* backdrop_ = nullptr;
-    std::vector<const DisplayObject*> cutPath_;  // the stage down to the object cut at
-    std::vector<std::weak_ptr<char>> cutLife_;
-    render::PixelRect backdropRegion_;         // where the backdrop holds the picture
-    const void* candidate_ = nullptr;          // the object a cut was last proposed at
-    int candidateFrames_ = 0;
+    void noteMoving();  // takes in what the pass drew moving
     std::vector<render::PixelRect> lastDamage_;
     uint64_t frames_ = 0;
     int sinceSweep_ = 0;  // frames drawn since art off the stage was let go
+    bool drewBigGroups_ = false;  // the last frame drew faded groups of a quarter screen or more
+    render::ArtAhead ahead_;
+    // What covered the whole screen with opaque paint in the last frame drawn.
+    struct Cover {
+        const DisplayObject* object = nullptr;
+        std::weak_ptr<char> life;
+    };
+    Cover screenCover_;
+    // Marks what shows and what is expected (ArtCache).
+    void markShown() const;
 };
 
 } // namespace vimo

@@ -94,14 +94,24 @@ Inherited insideGroup(const Inherited& p) {
 
 void drawShape(cairo_t* cr, const Shape& s, const Inherited& p) {
     bool art = hasArt(s);
-    if (art && p.moving && s.drawnRecord().creeping && p.pass && p.pass->allowApproximate &&
+    // Art that only slides is drawn from a raster of its own scale, exactly; kept pixels serve
+    // art that changes its size a little at a time.
+    bool slidesOnly = s.drawnRecord().sliding && !s.drawnRecord().motion;
+    if (art && p.moving && s.drawnRecord().creeping && !slidesOnly && p.pass && p.pass->allowApproximate &&
         s.graphics().empty()) {
         if (drawMovingArt(cr, s, p)) return;
     } else if (s.drawnRecord().motion) {
         s.drawnRecord().motion.reset();  // it holds still: drawn exactly from now on
     }
     auto items = [&](const Inherited& ip) {
-        if (art) drawVectorArt(cr, *s.art(), ip);
+        if (art) {
+            Inherited ap = ip;
+            const DrawnRecord& rec = s.drawnRecord();
+            ap.sliding = ip.moving && rec.sliding;
+            ap.slidAcross = ap.sliding && rec.slidAcross;
+            ap.slidDown = ap.sliding && rec.slidDown;
+            drawVectorArt(cr, *s.art(), ap);
+        }
         drawGraphics(cr, s.graphics(), ip);
     };
     if (drawsAsGroup(s, p.alpha)) {
@@ -113,42 +123,9 @@ void drawShape(cairo_t* cr, const Shape& s, const Inherited& p) {
     }
 }
 
-// A container on the path to the cut: its own drawing and the children before the path go
-// before the cut, the children after it from the cut on.
-void drawCutContainer(cairo_t* cr, const DisplayObjectContainer& c, const Inherited& p) {
-    const Pass& pass = *p.pass;
-    const auto& path = *pass.cut;
-    size_t depth = size_t(p.pathDepth);
-    const DisplayObject* next = depth + 1 < path.size() ? path[depth + 1] : nullptr;
-    bool nextIsCut = depth + 2 == path.size();
-    Inherited ip = p;
-    ip.pathDepth = -1;
-    if (pass.beforeCut)
-        if (const Graphics* g = spriteGraphics(c)) drawGraphics(cr, *g, ip);
-    bool passed = false;
-    for (const auto& child : c.children()) {
-        if (child.get() == next) {
-            passed = true;
-            if (nextIsCut) {
-                if (pass.beforeCut) return;
-                drawObject(cr, *child, ip);
-            } else {
-                Inherited on = ip;
-                on.pathDepth = p.pathDepth + 1;
-                drawObject(cr, *child, on);
-            }
-        } else if (passed != pass.beforeCut) {
-            drawObject(cr, *child, ip);
-        }
-    }
-}
-
 void drawContainer(cairo_t* cr, const DisplayObjectContainer& c, const Inherited& p) {
-    if (p.pathDepth >= 0 && p.pass && p.pass->cut) {
-        drawCutContainer(cr, c, p);
-        return;
-    }
-    const Graphics* g = spriteGraphics(c);
+    // Its own drawing lies below a cover that one of its children draws.
+    const Graphics* g = p.pass && p.pass->cover ? nullptr : spriteGraphics(c);
     int parts = drawnParts(c);
     if (parts == 0) return;
     auto items = [&](const Inherited& ip) {
@@ -187,7 +164,44 @@ void drawBody(cairo_t* cr, const DisplayObject& o, const Inherited& p) {
     }
 }
 
+// Whether `o` is `cover` or one of its ancestors.
+bool leadsTo(const DisplayObject& o, const DisplayObject& cover) {
+    for (const DisplayObject* p = &cover; p; p = p->parent())
+        if (p == &o) return true;
+    return false;
+}
+
+// Looks for covers of `area` below `o` (drawn under `parent`), in drawing order.
+void findCover(const DisplayObject& o, const Matrix& parent, bool moving, const Rectangle& area, uint64_t movingGeneration,
+               const DisplayObject*& last) {
+    if (!o.visible() || o.alpha() < 1 || !o.colorTransform().isIdentity() || o.hasClipRect()) return;
+    Matrix m = parent.concat(o.localMatrix());
+    if (!usable(m)) return;
+    const DrawnRecord& rec = o.drawnRecord();
+    moving = moving || rec.moved == movingGeneration;
+    if (auto* sh = dynamic_cast<const Shape*>(&o)) {
+        if (!sh->art() || moving || m.b != 0 || m.c != 0) return;
+        Rectangle opaque = artOpaque(*sh->art());
+        if (opaque.isEmpty()) return;
+        // Edges are rounded and filtered: only what lies well inside counts.
+        constexpr double kEdge = 3;
+        Rectangle d = m.transformRect(opaque);
+        if (d.x + kEdge <= area.x && d.y + kEdge <= area.y && d.right() - kEdge >= area.right() &&
+            d.bottom() - kEdge >= area.bottom())
+            last = &o;
+        return;
+    }
+    if (auto* c = o.asContainer())
+        for (const auto& child : c->children()) findCover(*child, m, moving, area, movingGeneration, last);
+}
+
 } // namespace
+
+const DisplayObject* coverOf(const DisplayObject& stage, double scale, const Rectangle& area, uint64_t movingGeneration) {
+    const DisplayObject* last = nullptr;
+    findCover(stage, Matrix{scale, 0, 0, scale, 0, 0}, false, area, movingGeneration, last);
+    return last;
+}
 
 int drawnParts(const DisplayObject& obj) {
     if (auto* c = obj.asContainer()) {
@@ -219,6 +233,16 @@ Rectangle deviceBoxOfLocal(cairo_t* cr, const Rectangle& local) {
     return finishBox(cr, currentMatrix(cr).transformRect(local));
 }
 
+namespace {
+double g_groupPixels = 0;  // pixels of the groups drawn since the last takeGroupPixels()
+} // namespace
+
+double takeGroupPixels() {
+    double p = g_groupPixels;
+    g_groupPixels = 0;
+    return p;
+}
+
 void beginGroup(cairo_t* cr, const Rectangle& deviceBox) {
     cairo_save(cr);
     // The group surface is sized by the clip: keep it to the box the content can touch.
@@ -227,6 +251,9 @@ void beginGroup(cairo_t* cr, const Rectangle& deviceBox) {
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, deviceBox.x, deviceBox.y, deviceBox.width, deviceBox.height);
     cairo_clip(cr);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    g_groupPixels += std::max(0.0, x2 - x1) * std::max(0.0, y2 - y1);
     cairo_set_matrix(cr, &m);
     cairo_push_group(cr);
 }
@@ -248,8 +275,10 @@ void drawObject(cairo_t* cr, const DisplayObject& obj, const Inherited& from) {
     if (!(alpha > 0)) return;
     Matrix local = obj.localMatrix();
     if (!usable(local)) return;
-    // A frame that redraws a few areas skips what lies wholly outside them.
+    // A frame that redraws a few areas skips what lies wholly outside them, and what a cover
+    // hides there.
     if (from.pass && from.pass->cull && !meetsAny(obj.drawnRecord().box, *from.pass->cull)) return;
+    if (from.pass && from.pass->cover && !leadsTo(obj, *from.pass->cover)) return;
     cairo_save(cr);
     cairo_matrix_t cm;
     cairo_matrix_init(&cm, local.a, local.b, local.c, local.d, local.tx, local.ty);
@@ -258,10 +287,15 @@ void drawObject(cairo_t* cr, const DisplayObject& obj, const Inherited& from) {
     Inherited here = from;
     here.alpha = std::min(alpha, 1.0);
     if (!obj.colorTransform().isIdentity()) here.color = obj.colorTransform().concat(from.color);
-    if (from.pass && from.pass->allowApproximate && obj.drawnRecord().moved == from.pass->shownGeneration)
+    // Moving: moved since the frame before, and shown in it or moving on (what appears is drawn
+    // exactly, unless it keeps moving).
+    const DrawnRecord& rec = obj.drawnRecord();
+    if (from.pass && from.pass->allowApproximate && rec.moved == from.pass->shownGeneration &&
+        (rec.shownSince != from.pass->shownGeneration || rec.keepsMoving(from.pass->frame)))
         here.moving = true;
     drawBody(cr, obj, here);
     cairo_restore(cr);
+    if (from.pass && from.pass->cover == &obj) from.pass->cover = nullptr;  // what follows shows
 }
 
 void drawContents(cairo_t* cr, const DisplayObject& obj, const Inherited& with) {

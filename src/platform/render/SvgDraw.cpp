@@ -14,6 +14,9 @@
 //
 // All rasters and parsed documents of the process share one budget of bytes; what was used
 // least recently goes first (never what the current frame uses).
+//
+// Art about to show (ArtAhead.h) gets its rasters ahead, made on a helper thread exactly as
+// drawing would make them; the frame that first draws it waits for one not yet done.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -23,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Sprite.h"
 #include "platform/Symbol.h"
@@ -30,6 +34,7 @@
 #include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
 #include "platform/render/Librsvg.h"
+#include "platform/render/RasterWork.h"
 #include "platform/render/SvgPicture.h"
 
 namespace vimo::render {
@@ -56,6 +61,18 @@ struct Raster {
     Raster& operator=(const Raster&) = delete;
     cairo_surface_t* surface = nullptr;
     uint64_t lastUse = 0;
+    // Made ahead: its pixels come from the helper thread (wait before reading them), and it
+    // has not been drawn yet.
+    std::shared_ptr<RasterWork::Ticket> making;
+    bool ahead = false;
+    // Its pixels, once they are there.
+    cairo_surface_t* pixels() {
+        if (making) {
+            making->wait();
+            making.reset();
+        }
+        return surface;
+    }
     // The last tinted version, kept while the tint stays the same.
     ColorTransform tint;
     cairo_surface_t* tinted = nullptr;
@@ -77,14 +94,20 @@ struct FlatRect {
 struct SvgCache final : ArtCache::Entry {
     const VectorArt* art = nullptr;
     // The parsed document: our own compiled form, or librsvg's for art outside what it knows.
-    std::unique_ptr<SvgPicture> picture;
+    std::shared_ptr<const SvgPicture> picture;  // shared with rasters in the making
     RsvgHandle* handle = nullptr;
     bool byLibrsvg = false;  // decided at the first parse, said once in the log
     bool broken = false;     // cannot be drawn: said once in the log
+    // When a raster made ahead last went before it was drawn (room was short); another is made
+    // ahead only a second later.
+    double aheadLost = -1e9;
     std::optional<FlatRect> flat;
     // Where our own drawing of it can put ink, in the art's local pixels; known once compiled
     // and kept when the compiled form goes.
     std::optional<Rectangle> ink;
+    // Where it covers everything below with opaque paint, in the art's local pixels (known with
+    // its ink).
+    std::optional<Rectangle> opaque;
     uint64_t parsedUse = 0;
     std::vector<std::unique_ptr<Raster>> rasters;  // stable addresses while others come and go
     // The window each scale was last rasterised for, kept when the raster goes: a raster made
@@ -99,11 +122,14 @@ struct SvgCache final : ArtCache::Entry {
     SvgCache(const SvgCache&) = delete;
     SvgCache& operator=(const SvgCache&) = delete;
     ~SvgCache() override {
+        for (auto& r : rasters) r->ahead = false;  // nothing is lost: the art itself goes
         while (!rasters.empty()) dropRaster(rasters.begin());
         dropParsed();
     }
     size_t dropRaster(std::vector<std::unique_ptr<Raster>>::iterator it) {
         Raster& r = **it;
+        if (r.making && !r.making->callOff()) r.making->wait();  // still drawing into it
+        if (r.ahead) aheadLost = clock().now();
         size_t b = r.bytes();
         ArtCache::instance().release(b);
         cairo_surface_destroy(r.surface);
@@ -205,6 +231,10 @@ bool parse(SvgCache& c, const VectorArt& art) {
                             ? Rectangle{art.bounds.x + box[0], art.bounds.y + box[1], box[2] - box[0], box[3] - box[1]}
                                   .intersect(art.bounds)
                             : Rectangle{};
+                c.opaque = c.picture->opaqueBox(0, 0, art.bounds.width, art.bounds.height, box)
+                               ? Rectangle{art.bounds.x + box[0], art.bounds.y + box[1], box[2] - box[0], box[3] - box[1]}
+                                     .intersect(art.bounds)
+                               : Rectangle{};
             }
         } else if (unreadable) {
             trace("SVG art '" + art.source + "' cannot be parsed: it " + whyNot + "; drawn as nothing");
@@ -317,15 +347,21 @@ int threadsFor(int width, int height) {
 
 // Renders `window` of the art's raster at (sx, sy). Pixels come out the same whatever the
 // window: the art is only moved by whole pixels. The surface holds only the part with ink.
-Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, const PixelBox& window) {
+// `ahead`: our own drawing of it is left to the helper thread (the raster waits for it).
+Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, const PixelBox& window, bool ahead = false) {
     PixelBox area = inkPart(c, art, sx, sy, window);
     bool blank = area.empty();
     if (blank) area = {window.x0, window.y0, window.x0 + 1, window.y0 + 1};  // one clear pixel
     cairo_surface_t* s = ArtCache::instance().newSurface(area.x1 - area.x0, area.y1 - area.y0);
     if (!s) return nullptr;
+    std::shared_ptr<RasterWork::Ticket> making;
     if (!blank && c.picture) {
-        c.picture->rasterise(s, area.x0, area.y0, sx, sy, art.bounds.width, art.bounds.height,
-                             threadsFor(area.x1 - area.x0, area.y1 - area.y0));
+        int threads = threadsFor(area.x1 - area.x0, area.y1 - area.y0);
+        auto draw = [picture = c.picture, s, area, sx, sy, w = art.bounds.width, h = art.bounds.height, threads] {
+            picture->rasterise(s, area.x0, area.y0, sx, sy, w, h, threads);
+        };
+        if (ahead) making = RasterWork::instance().post(draw);
+        else draw();
     } else if (!blank) {
         cairo_t* rc = cairo_create(s);
         cairo_translate(rc, -area.x0, -area.y0);
@@ -333,13 +369,15 @@ Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, cons
         renderDocument(c, art, rc, Rectangle{0, 0, art.bounds.width, art.bounds.height});
         cairo_destroy(rc);
     }
-    cairo_surface_flush(s);
+    if (!making) cairo_surface_flush(s);
     if (c.broken) {
         cairo_surface_destroy(s);
         return nullptr;
     }
     if (c.rasters.size() >= kRastersPerArt) c.dropRaster(c.oldestRaster());
     auto r = std::make_unique<Raster>();
+    r->making = std::move(making);
+    r->ahead = ahead;
     r->sx = sx;
     r->sy = sy;
     r->window = window;
@@ -387,16 +425,21 @@ Raster* rasterFor(SvgCache& c, const VectorArt& art, double sx, double sy, const
     Raster* r = it != c.rasters.end() ? it->get() : nullptr;
     changed = false;
     if (!r && (r = makeRaster(c, art, sx, sy, window))) changed = !sameAsBefore(c, sx, sy, window);
+    if (r && r->ahead) {
+        // First drawn now: as if it were made now.
+        r->ahead = false;
+        changed = !sameAsBefore(c, sx, sy, r->window);
+    }
     if (r) r->lastUse = ArtCache::instance().tick();
     return r;
 }
 
 cairo_surface_t* tintedSurface(Raster& r, const ColorTransform& ct) {
-    if (ct.isIdentity()) return r.surface;
+    if (ct.isIdentity()) return r.pixels();
     if (!r.tinted || !(r.tint == ct)) {
         size_t before = r.bytes();
         if (r.tinted) cairo_surface_destroy(r.tinted);
-        r.tinted = tintedCopy(r.surface, ct);
+        r.tinted = tintedCopy(r.pixels(), ct);
         r.tint = ct;
         ArtCache::instance().release(before);
         ArtCache::instance().take(r.bytes());
@@ -419,12 +462,23 @@ void drawDirect(cairo_t* cr, SvgCache& c, const VectorArt& art, const Inherited&
     cairo_restore(cr);
 }
 
+// The size of what is drawn on: the part of a raster that lands there is all it needs.
+struct Target {
+    bool known = false;  // an image of that size (else: anything may land)
+    double width = 0, height = 0;
+};
+
+Target targetOf(cairo_t* cr) {
+    cairo_surface_t* t = cairo_get_target(cr);
+    if (cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE) return {};
+    return {true, double(cairo_image_surface_get_width(t)), double(cairo_image_surface_get_height(t))};
+}
+
 // The part of the art's raster at one scale that lands on the target, `margin` device pixels
 // around included, when drawn under `rest` (raster pixels to device); cut to `whole`.
-PixelBox seenPart(cairo_t* cr, const Matrix& rest, const PixelBox& whole, double margin) {
-    cairo_surface_t* t = cairo_get_target(cr);
-    if (cairo_surface_get_type(t) != CAIRO_SURFACE_TYPE_IMAGE || !rest.invertible()) return whole;
-    double w = cairo_image_surface_get_width(t), h = cairo_image_surface_get_height(t);
+PixelBox seenPart(const Target& target, const Matrix& rest, const PixelBox& whole, double margin) {
+    if (!target.known || !rest.invertible()) return whole;
+    double w = target.width, h = target.height;
     Matrix inv = rest.inverted();
     Point p[4] = {inv.apply(-margin, -margin), inv.apply(w + margin, -margin), inv.apply(-margin, h + margin),
                   inv.apply(w + margin, h + margin)};
@@ -449,6 +503,55 @@ PixelBox snapped(const PixelBox& b, const PixelBox& whole) {
 
 double areaOf(const PixelBox& b) { return double(b.x1 - b.x0) * double(b.y1 - b.y0); }
 
+// How art is drawn from a raster under the device matrix `m`.
+struct RasterPlan {
+    double sx = 0, sy = 0;  // the raster's scale
+    // What is left of the matrix once the raster's scale is taken out: a mirror, a turn, a move
+    // (and a small shrink when the raster stands in for the exact one).
+    Matrix rest;
+    bool pixelExact = false;   // whole raster pixels on whole device pixels
+    bool approximate = false;  // a raster of another scale stands in
+    PixelBox need;             // the raster's part that lands on the target (empty: none)
+    PixelBox window;           // the part to make when there is no raster holding `need`
+};
+
+// Which ways moving art goes: its raster holds all of it those ways, so moving on does not
+// make another (both: all of it).
+struct Motion {
+    bool across = true, down = true;
+};
+
+// The plan for art whose scale fits a raster; `ladder`: a raster of the ladder's step above
+// its scale stands in (art that moves and changes its size).
+RasterPlan planRaster(const VectorArt& art, const Matrix& m, const Target& target, bool moving, bool ladder,
+                      Motion motion = {}) {
+    RasterPlan p;
+    const Rectangle& b = art.bounds;
+    double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    // While it moves, the raster of the ladder's next step stands in for the exact one.
+    p.sx = sx, p.sy = sy;
+    if (ladder && fits(art, stepAbove(sx), stepAbove(sy))) p.sx = stepAbove(sx), p.sy = stepAbove(sy);
+    p.approximate = !sameScale(p.sx, sx) || !sameScale(p.sy, sy);
+    Point origin = m.apply(b.x, b.y);
+    p.rest = {m.a / p.sx, m.b / p.sx, m.c / p.sy, m.d / p.sy, origin.x, origin.y};
+    Matrix& rest = p.rest;
+    p.pixelExact = std::fabs(rest.b) < 1e-6 && std::fabs(rest.c) < 1e-6 &&
+                   std::fabs(std::fabs(rest.a) - 1) < 1e-6 && std::fabs(std::fabs(rest.d) - 1) < 1e-6;
+    if (p.pixelExact) {
+        // Whole device pixels keep the raster crisp.
+        rest.tx = std::round(rest.tx);
+        rest.ty = std::round(rest.ty);
+    }
+    PixelBox whole = wholeBox(art, p.sx, p.sy);
+    p.need = seenPart(target, rest, whole, 0);
+    if (p.need.empty()) return p;
+    p.window = snapped(seenPart(target, rest, whole, kWindowMargin), whole);
+    if (moving && motion.across) p.window.x0 = whole.x0, p.window.x1 = whole.x1;
+    if (moving && motion.down) p.window.y0 = whole.y0, p.window.y1 = whole.y1;
+    if (areaOf(p.window) * 4 >= areaOf(whole) * 3) p.window = whole;  // little to gain
+    return p;
+}
+
 // Fills a flat rectangle; upright, it lands on whole device pixels as a raster would.
 void drawFlat(cairo_t* cr, const FlatRect& f, const Inherited& paint) {
     if (f.box.isEmpty()) return;
@@ -470,6 +573,40 @@ void drawFlat(cairo_t* cr, const FlatRect& f, const Inherited& paint) {
 }
 
 } // namespace
+
+bool prepareVectorArt(const VectorArt& art, const Matrix& device, double targetWidth, double targetHeight,
+                      double keepSeconds, bool moving, bool expected) {
+    if (art.bounds.isEmpty()) return true;
+    SvgCache& c = cacheOf(art);
+    if (expected) c.expected = true;
+    // librsvg's art is left to the frame that shows it.
+    if (c.broken || c.flat || c.byLibrsvg || !parse(c, art) || !c.picture) return true;
+    double sx = std::hypot(device.a, device.b), sy = std::hypot(device.c, device.d);
+    if (!(sx > 1e-6 && sy > 1e-6 && fits(art, sx, sy)) || !usableMatrix(device)) return true;
+    RasterPlan plan = planRaster(art, device, Target{true, targetWidth, targetHeight}, moving, moving);
+    if (plan.need.empty()) return true;
+    for (const auto& r : c.rasters) {
+        if (sameScale(r->sx, plan.sx) && sameScale(r->sy, plan.sy) && r->window.contains(plan.need)) {
+            // Held for the frame that will show it.
+            if (r->ahead) r->lastUse = ArtCache::instance().tick();
+            return true;
+        }
+        // Made ahead for another scale and not drawn yet: the art is changing its size.
+        if (r->ahead && !moving) return true;
+    }
+    if (clock().now() - c.aheadLost < 1.0) return true;
+    PixelBox area = inkPart(c, art, plan.sx, plan.sy, plan.window);
+    size_t bytes = size_t(std::max(1, area.x1 - area.x0)) * size_t(std::max(1, area.y1 - area.y0)) * 4;
+    // Never at the cost of what shows now.
+    if (!ArtCache::instance().roomAhead(bytes, keepSeconds)) return false;
+    makeRaster(c, art, plan.sx, plan.sy, plan.window, true);
+    return true;
+}
+
+Rectangle artOpaque(const VectorArt& art) {
+    auto* c = static_cast<const SvgCache*>(art.cache.get());
+    return c && c->opaque && !c->broken ? *c->opaque : Rectangle{};
+}
 
 Rectangle artInk(const VectorArt& art) {
     auto* c = static_cast<const SvgCache*>(art.cache.get());
@@ -500,27 +637,15 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
         drawDirect(cr, c, art, paint);
         return;
     }
-    // While it moves, the raster of the ladder's next step stands in for the exact one.
-    double rsx = sx, rsy = sy;
-    if (fast && fits(art, stepAbove(sx), stepAbove(sy))) rsx = stepAbove(sx), rsy = stepAbove(sy);
-    bool approximate = !sameScale(rsx, sx) || !sameScale(rsy, sy);
-
-    // What is left of the matrix once the raster's scale is taken out: a mirror, a turn, a move
-    // (and a small shrink when the raster stands in for the exact one).
-    Point origin = m.apply(b.x, b.y);
-    Matrix rest{m.a / rsx, m.b / rsx, m.c / rsy, m.d / rsy, origin.x, origin.y};
-    bool pixelExact = std::fabs(rest.b) < 1e-6 && std::fabs(rest.c) < 1e-6 &&
-                      std::fabs(std::fabs(rest.a) - 1) < 1e-6 && std::fabs(std::fabs(rest.d) - 1) < 1e-6;
-    if (pixelExact) {
-        // Whole device pixels keep the raster crisp.
-        rest.tx = std::round(rest.tx);
-        rest.ty = std::round(rest.ty);
-    }
-    PixelBox whole = wholeBox(art, rsx, rsy);
-    PixelBox need = seenPart(cr, rest, whole, 0);
-    if (need.empty()) return;  // nothing of it lands on the target
-    PixelBox window = paint.moving ? whole : snapped(seenPart(cr, rest, whole, kWindowMargin), whole);
-    if (areaOf(window) * 4 >= areaOf(whole) * 3) window = whole;  // little to gain
+    // Sliding without changing its size, it keeps the raster of its own scale: drawn exactly.
+    Motion motion;
+    if (paint.sliding) motion = {paint.slidAcross, paint.slidDown};
+    RasterPlan plan = planRaster(art, m, targetOf(cr), paint.moving, fast && !paint.sliding, motion);
+    if (plan.need.empty()) return;  // nothing of it lands on the target
+    const double rsx = plan.sx, rsy = plan.sy;
+    const PixelBox &need = plan.need, &window = plan.window;
+    const Matrix& rest = plan.rest;
+    const bool pixelExact = plan.pixelExact, approximate = plan.approximate;
     bool changed = false;
     Raster* raster = rasterFor(c, art, rsx, rsy, need, window, changed);
     // A raster of another window may round a few pixels another way than the one it replaces:
@@ -555,12 +680,6 @@ void markArtOnStage(const DisplayObject& root) {
             for (const auto& child : c->children()) walk(*child);
     };
     walk(root);
-}
-
-void releaseArtOffStage(const DisplayObject& root) {
-    ArtCache::instance().beginSweep();
-    markArtOnStage(root);
-    ArtCache::instance().releaseUnmarked();
 }
 
 } // namespace vimo::render

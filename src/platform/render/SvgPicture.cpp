@@ -1245,6 +1245,30 @@ bool SvgPicture::inkBox(double x, double y, double width, double height, double 
     return true;
 }
 
+bool SvgPicture::opaqueBox(double x, double y, double width, double height, double box[4]) const {
+    const Parts& p = *parts_;
+    if (!(width > 0 && height > 0) || p.root.children.empty()) return false;
+    if (p.root.transformed || p.root.clip >= 0 || p.root.opacity < 1) return false;
+    const Node& n = p.root.children.front();
+    if (n.transformed || n.clip >= 0 || n.shape < 0 || n.opacity < 1) return false;
+    const Shape& s = p.shapes[size_t(n.shape)];
+    if (!s.plainRect || s.fillOpacity < 1) return false;
+    if (s.fill.kind == Paint::Gradient) {
+        const Gradient& g = p.gradients[size_t(s.fill.gradient)];
+        if (g.stops.empty()) return false;
+        for (const Stop& stop : g.stops)
+            if (stop.opacity < 1) return false;
+    } else if (s.fill.kind != Paint::Solid) {
+        return false;
+    }
+    const auto& r = *s.plainRect;
+    if (!(r[2] > 0 && r[3] > 0)) return false;
+    Box b{r[0], r[1], r[0] + r[2], r[1] + r[3]};
+    b = b.transformed(viewMatrix(p, x, y, width, height));
+    box[0] = b.x0, box[1] = b.y0, box[2] = b.x1, box[3] = b.y1;
+    return true;
+}
+
 void SvgPicture::draw(cairo_t* cr, double x, double y, double width, double height) const {
     const Parts& p = *parts_;
     if (!(width > 0 && height > 0) || p.root.children.empty()) return;

@@ -43,6 +43,11 @@ public:
     // touch, antialiasing aside; false when it draws nothing.
     bool inkBox(double x, double y, double width, double height, double box[4]) const;
 
+    // The box (x0, y0, x1, y1) in the current user space that drawing into that viewport
+    // covers with opaque paint (its first shape, a plain rectangle of opaque colour or gradient,
+    // drawn under everything else); false when there is none.
+    bool opaqueBox(double x, double y, double width, double height, double box[4]) const;
+
     // The document's own size in pixels.
     double width() const { return width_; }
     double height() const { return height_; }

@@ -1,10 +1,11 @@
 // Text fields through pango: one cached layout per field, rebuilt when the field changes.
+#include <pango/pangocairo.h>
+
 #include <memory>
 #include <unordered_map>
 
 #include "platform/TextField.h"
 #include "platform/render/Draw.h"
-#include "platform/render/Pangocairo.h"
 #include "platform/render/TextWarmUp.h"
 
 namespace vimo::render {
@@ -13,49 +14,38 @@ namespace {
 
 constexpr double kGutter = 2;  // the platform's fields inset their text by 2 px on every side
 
-// The text library and the one context every layout uses (metrics unhinted, so a layout
-// measures the same at any device scale), made once by whichever thread asks first: at start
-// the warm-up thread, which also loads the game's usual font through it, so the first text
-// finds font configuration, font and shaper ready. A thread that asks meanwhile waits for it;
-// from then on only the drawing thread uses the context.
-struct TextSetup {
-    const Pangocairo* pango = nullptr;
-    PangoContext* context = nullptr;
-};
-
-TextSetup makeTextSetup() {
-    TextSetup t;
-    t.pango = pangocairoQuietly();
-    if (!t.pango) return t;
-    const Pangocairo& pango = *t.pango;
-    PangoFontMap* map = pango.fontMapNew();
-    t.context = pango.fontMapCreateContext(map);
+// The one context every layout uses (metrics unhinted, so a layout measures the same at any
+// device scale), made once by whichever thread asks first: at start the warm-up thread, which
+// also loads the game's usual font through it, so the first text finds font configuration,
+// font and shaper ready. A thread that asks meanwhile waits for it; from then on only the
+// drawing thread uses the context.
+PangoContext* makeTextContext() {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(map);
     g_object_unref(map);  // the context keeps it
     cairo_font_options_t* opts = cairo_font_options_create();
     cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
-    pango.contextSetFontOptions(t.context, opts);
+    pango_cairo_context_set_font_options(context, opts);
     cairo_font_options_destroy(opts);
-    pango.contextSetRoundGlyphPositions(t.context, FALSE);
+    pango_context_set_round_glyph_positions(context, FALSE);
 
-    PangoLayout* layout = pango.layoutNew(t.context);
-    PangoFontDescription* desc = pango.fontDescriptionFromString("DejaVu Sans Bold 20");
-    pango.layoutSetFontDescription(layout, desc);
-    pango.fontDescriptionFree(desc);
-    pango.layoutSetText(layout, "0", -1);
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* desc = pango_font_description_from_string("DejaVu Sans Bold 20");
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_text(layout, "0", -1);
     PangoRectangle logical;
-    pango.layoutGetExtents(layout, nullptr, &logical);
+    pango_layout_get_extents(layout, nullptr, &logical);
     g_object_unref(layout);
-    return t;
+    return context;
 }
 
-const TextSetup& textSetup() {
-    static const TextSetup setup = makeTextSetup();
-    return setup;
+PangoContext* textContext() {
+    static PangoContext* const context = makeTextContext();
+    return context;
 }
-
-PangoContext* textContext() { return textSetup().context; }
 
 struct CachedLayout {
     std::weak_ptr<char> life;  // the field's life token: a new field at the same address misses
@@ -92,43 +82,43 @@ PangoAlignment alignmentOf(const std::string& align) {
     return PANGO_ALIGN_LEFT;
 }
 
-void build(const Pangocairo& pango, CachedLayout& e, const TextField& f) {
+void build(CachedLayout& e, const TextField& f) {
     if (e.layout) g_object_unref(e.layout);
-    e.layout = pango.layoutNew(textContext());
+    e.layout = pango_layout_new(textContext());
     const TextFormat& fmt = f.textFormat();
 
     gchar* valid = g_utf8_make_valid(f.text().c_str(), static_cast<gssize>(f.text().size()));
-    pango.layoutSetText(e.layout, valid, -1);
+    pango_layout_set_text(e.layout, valid, -1);
     g_free(valid);
 
     // "DejaVu Sans Bold" style names parse into family and weight.
-    PangoFontDescription* desc = pango.fontDescriptionFromString(familyFor(fmt.font.value_or("")).c_str());
-    if (fmt.bold.value_or(false)) pango.fontDescriptionSetWeight(desc, PANGO_WEIGHT_BOLD);
-    if (fmt.italic.value_or(false)) pango.fontDescriptionSetStyle(desc, PANGO_STYLE_ITALIC);
+    PangoFontDescription* desc = pango_font_description_from_string(familyFor(fmt.font.value_or("")).c_str());
+    if (fmt.bold.value_or(false)) pango_font_description_set_weight(desc, PANGO_WEIGHT_BOLD);
+    if (fmt.italic.value_or(false)) pango_font_description_set_style(desc, PANGO_STYLE_ITALIC);
     double size = fmt.size.value_or(12);
     if (!(size > 0)) size = 12;
     size = std::min(size, 1000.0);  // pango counts in ints of 1/1024 pt
-    pango.fontDescriptionSetAbsoluteSize(desc, size * PANGO_SCALE);
-    pango.layoutSetFontDescription(e.layout, desc);
-    pango.fontDescriptionFree(desc);
+    pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+    pango_layout_set_font_description(e.layout, desc);
+    pango_font_description_free(desc);
 
     if (fmt.leading && std::isfinite(*fmt.leading) && *fmt.leading != 0)
-        pango.layoutSetSpacing(e.layout, int(std::clamp(*fmt.leading, -1000.0, 1000.0) * PANGO_SCALE));
+        pango_layout_set_spacing(e.layout, int(std::clamp(*fmt.leading, -1000.0, 1000.0) * PANGO_SCALE));
 
     std::string align = fmt.align.value_or("left");
-    pango.layoutSetAlignment(e.layout, alignmentOf(align));
-    pango.layoutSetJustify(e.layout, align == "justify");
+    pango_layout_set_alignment(e.layout, alignmentOf(align));
+    pango_layout_set_justify(e.layout, align == "justify");
     double inner = std::clamp(f.boxWidth() - 2 * kGutter, 0.0, 1e6);
     if (!std::isfinite(inner)) inner = 0;
     e.dx = 0;
     if (f.wordWrap()) {
-        pango.layoutSetWidth(e.layout, int(inner * PANGO_SCALE));
-        pango.layoutSetWrap(e.layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_width(e.layout, int(inner * PANGO_SCALE));
+        pango_layout_set_wrap(e.layout, PANGO_WRAP_WORD_CHAR);
     } else {
         // Unwrapped lines align among themselves; the block then aligns in the box.
-        pango.layoutSetWidth(e.layout, -1);
+        pango_layout_set_width(e.layout, -1);
         PangoRectangle logical;
-        pango.layoutGetExtents(e.layout, nullptr, &logical);
+        pango_layout_get_extents(e.layout, nullptr, &logical);
         double w = double(logical.x + logical.width) / PANGO_SCALE;
         if (align == "center") e.dx = (inner - w) / 2;
         if (align == "right") e.dx = inner - w;
@@ -140,7 +130,7 @@ void build(const Pangocairo& pango, CachedLayout& e, const TextField& f) {
     e.wordWrap = f.wordWrap();
 }
 
-CachedLayout& layoutFor(const Pangocairo& pango, const TextField& f) {
+CachedLayout& layoutFor(const TextField& f) {
     auto& slot = layoutCache()[&f];
     auto life = f.lifeWatch();
     bool sameField = slot && !slot->life.expired() && !slot->life.owner_before(life) && !life.owner_before(slot->life);
@@ -148,7 +138,7 @@ CachedLayout& layoutFor(const Pangocairo& pango, const TextField& f) {
     if (!sameField || slot->revision != f.revision() || slot->boxW != f.boxWidth() ||
         slot->boxH != f.boxHeight() || slot->multiline != f.multiline() || slot->wordWrap != f.wordWrap()) {
         slot->life = life;
-        build(pango, *slot, f);
+        build(*slot, f);
     }
     return *slot;
 }
@@ -157,9 +147,7 @@ CachedLayout& layoutFor(const Pangocairo& pango, const TextField& f) {
 
 void drawText(cairo_t* cr, const TextField& field, const Inherited& paint) {
     if (field.text().empty() || field.boxWidth() <= 0 || field.boxHeight() <= 0) return;
-    const Pangocairo* pango = pangocairo();
-    if (!pango) return;
-    CachedLayout& e = layoutFor(*pango, field);
+    CachedLayout& e = layoutFor(field);
     Rgba c = transformColor(field.textColor(), 1.0, paint.color);
     if (c.a * paint.alpha <= 0) return;
     cairo_save(cr);
@@ -167,8 +155,12 @@ void drawText(cairo_t* cr, const TextField& field, const Inherited& paint) {
     cairo_clip(cr);
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * paint.alpha);
     cairo_move_to(cr, kGutter + e.dx, kGutter);
-    pango->showLayout(cr, e.layout);
+    pango_cairo_show_layout(cr, e.layout);
     cairo_restore(cr);
+}
+
+void prepareText(const TextField& field) {
+    if (!field.text().empty() && field.boxWidth() > 0 && field.boxHeight() > 0) layoutFor(field);
 }
 
 void pruneTextCache() {
@@ -189,15 +181,12 @@ namespace vimo {
 namespace {
 PangoRectangle textExtents(const TextField& f) {
     PangoRectangle logical{0, 0, 0, 0};
-    const Pangocairo* pango = f.text().empty() ? nullptr : pangocairo();
-    if (pango) pango->layoutGetPixelExtents(render::layoutFor(*pango, f).layout, nullptr, &logical);
+    if (!f.text().empty()) pango_layout_get_pixel_extents(render::layoutFor(f).layout, nullptr, &logical);
     return logical;
 }
 } // namespace
 
-void openTextLibrary() { pangocairoQuietly(); }
-
-void warmUpText() { render::textSetup(); }
+void warmUpText() { render::textContext(); }
 
 double TextField::textWidth() const { return textExtents(*this).width; }
 double TextField::textHeight() const { return textExtents(*this).height; }

@@ -22,6 +22,22 @@ uint64_t residentBytes() {
     return resident * static_cast<uint64_t>(page > 0 ? page : 4096);
 }
 
+// The heaps' figures: mallinfo2 from glibc 2.33 on, the older mallinfo (which counts in int
+// and so saturates past 2 GiB) before.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+uint64_t heapFreeBytes() { return ::mallinfo2().fordblks; }
+uint64_t heapUsedBytes() {
+    struct mallinfo2 mi = ::mallinfo2();
+    return uint64_t(mi.uordblks) + uint64_t(mi.hblkhd);
+}
+#else
+uint64_t heapFreeBytes() { return uint64_t(unsigned(::mallinfo().fordblks)); }
+uint64_t heapUsedBytes() {
+    struct mallinfo mi = ::mallinfo();
+    return uint64_t(unsigned(mi.uordblks)) + uint64_t(unsigned(mi.hblkhd));
+}
+#endif
+
 } // namespace
 
 void System::pause() {
@@ -55,8 +71,11 @@ void System::gc() {
     // back every free page inside them, a system call per range and a fault per page when it
     // is used again: worth it only when much lies free (a screen left behind), not at every
     // transition or at the start.
-    constexpr size_t kWorthTrimming = size_t(8) << 20;
-    if (::mallinfo2().fordblks >= kWorthTrimming) ::malloc_trim(0);
+    releaseFreeHeap(size_t(8) << 20);
+}
+
+void System::releaseFreeHeap(size_t bytes) {
+    if (heapFreeBytes() >= bytes) ::malloc_trim(0);
 }
 
 int System::gcCount() { return run().gcCalls; }
@@ -69,8 +88,7 @@ uint64_t System::totalMemory() {
 void System::setTotalMemoryOverride(std::optional<uint64_t> bytes) { runOverrides().totalMemory = bytes; }
 
 uint64_t System::processMemory() {
-    struct mallinfo2 mi = ::mallinfo2();
-    uint64_t inUse = static_cast<uint64_t>(mi.uordblks) + static_cast<uint64_t>(mi.hblkhd);
+    uint64_t inUse = heapUsedBytes();
     return inUse > 0 ? inUse : residentBytes();
 }
 

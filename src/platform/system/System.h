@@ -1,6 +1,7 @@
 #pragma once
 // System: pause and resume of the whole runtime, garbage collection and the
 // process's memory figure.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -33,6 +34,9 @@ public:
     // Returns freed memory to the system where the allocator allows and enough lies free.
     // Counted per runtime.
     static void gc();
+    // Gives the heaps' free pages back to the system when at least `bytes` lie free (what the
+    // heaps keep of freed pictures would otherwise stay resident).
+    static void releaseFreeHeap(size_t bytes);
     static int gcCount();
 
     // Bytes in use by the process, or the override (per runtime) when one is set.

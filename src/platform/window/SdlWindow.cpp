@@ -228,7 +228,15 @@ int SdlWindow::run() {
             owed -= frameMs;
             ticked = true;
         }
-        if (ticked) present();
+        if (ticked) {
+            Uint64 drawFrom = SDL_GetPerformanceCounter();
+            present();
+            if (opts_.onFrame) {
+                Uint64 end = SDL_GetPerformanceCounter();
+                auto ms = [freq](Uint64 span) { return double(span) * 1000.0 / double(freq); };
+                opts_.onFrame(ms(end - drawFrom), ms(end - nowCount));
+            }
+        }
         handleEvents(frameMs - owed);  // sleeps until the next frame unless input arrives
     }
     return 0;

@@ -2,6 +2,7 @@
 // The desktop window: shows the device screen at a zoom that fits the desktop, maps
 // mouse and touch to the runtime's pointer, passes keys on, reports focus as ACTIVATE/DEACTIVATE and
 // closing as EXITING, and paces frames at the content rate in real time.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ std::string invisibleWindowReason(const std::string& driver, const char* request
 struct WindowOptions {
     std::string title = "vimo!";
     double zoom = 0;  // 0: fit the desktop
+    // Hears each frame shown: how long drawing and showing it took, and the whole frame with
+    // its ticks, in milliseconds.
+    std::function<void(double drawMs, double wholeMs)> onFrame = nullptr;
 };
 
 class SdlWindow {
