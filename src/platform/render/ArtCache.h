@@ -9,6 +9,10 @@
 // renderer sizes the budget by its screen (8 MiB and 2.75 screens of pixels: 16 MiB on the
 // phone, 52 MiB on the wide tablet) and, now and then, sweeps away what has left the stage and
 // is not expected back.
+//
+// Each run has its own (RunCaches.h), timed by the run's clock. What holds art's bytes keeps a
+// Ref to the cache they are counted in: art may outlive its run, and then has nothing to give
+// back.
 #include <cairo.h>
 
 #include <cstddef>
@@ -18,10 +22,27 @@
 #include <memory>
 #include <vector>
 
+namespace vimo {
+class Clock;
+} // namespace vimo
+
 namespace vimo::render {
 
 class ArtCache {
 public:
+    // The cache a holder's bytes are counted in, while it lives.
+    class Ref {
+    public:
+        Ref() = default;
+        explicit Ref(ArtCache& cache) : cache_(&cache), life_(cache.life_) {}
+        ArtCache* get() const { return life_.expired() ? nullptr : cache_; }
+        bool is(const ArtCache& cache) const { return get() == &cache; }
+
+    private:
+        ArtCache* cache_ = nullptr;
+        std::weak_ptr<char> life_;
+    };
+
     // What one drawing keeps; it answers for its own parts.
     struct Entry {
         virtual ~Entry() = default;
@@ -45,13 +66,24 @@ public:
         // Expected back on the stage (the cover of every screen change): it goes only when
         // what shows would not fit otherwise.
         bool expected = false;
+        // The cache it is enlisted in.
+        Ref owner;
     };
 
-    static ArtCache& instance();
+    ArtCache() = default;
+    ArtCache(const ArtCache&) = delete;
+    ArtCache& operator=(const ArtCache&) = delete;
+
+    // The run's clock, which times what was used within the last second.
+    void timeBy(const Clock& clock) { clock_ = &clock; }
+    bool timed() const { return clock_ != nullptr; }
+    double now() const;
+    // Gone when the cache is.
+    std::weak_ptr<char> lifeWatch() const { return life_; }
 
     void enlist(const std::shared_ptr<Entry>& e);
     // A use stamp; later uses get larger ones.
-    uint64_t tick() { return ++clock_; }
+    uint64_t tick() { return ++uses_; }
     // From now on, what is used belongs to the frame being drawn and stays.
     void beginFrame();
 
@@ -87,7 +119,8 @@ private:
     std::vector<std::weak_ptr<Entry>> entries_;
     size_t bytes_ = 0;
     size_t budget_ = size_t(48) << 20;
-    uint64_t clock_ = 0;
+    const Clock* clock_ = nullptr;
+    uint64_t uses_ = 0;
     uint64_t frameStart_ = 0;
     struct FrameStart {
         double time;
@@ -97,6 +130,7 @@ private:
     uint64_t sweep_ = 0;
     const void* markerOwner_ = nullptr;
     std::function<void()> marker_;
+    std::shared_ptr<char> life_ = std::make_shared<char>();  // last: the first to go
 };
 
 } // namespace vimo::render

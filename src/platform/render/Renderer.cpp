@@ -12,32 +12,35 @@
 #include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
 #include "platform/render/PixelMemory.h"
+#include "platform/render/RunCaches.h"
 #include "platform/system/System.h"
 
 namespace vimo {
 
 Renderer::Renderer(Stage& stage, Role role)
-    : stage_(&stage), stageLife_(stage.lifeWatch()), rt_(&Runtime::current()), role_(role) {
+    : stage_(&stage), stageLife_(stage.lifeWatch()), rt_(&Runtime::current()), caches_(&render::runCaches(*rt_)),
+      role_(role) {
     DisplayDamage& d = rt_->context().damage;
     runLife_ = d.life;
+    cachesLife_ = caches_->art.lifeWatch();
     // The newest screen renderer of a run gathers its damage; an older one draws whole frames.
     if (role_ == Role::Screen) {
         d.collector = this;
         // Art on the stage that a partial frame does not draw still shows: it goes last.
-        render::ArtCache::instance().setShownMarker(this, [this] { markShown(); });
+        caches_->art.setShownMarker(this, [this] { markShown(); });
     }
     fitSurface();
 }
 
 Renderer::~Renderer() {
-    render::ArtCache::instance().clearShownMarker(this);
+    if (!cachesLife_.expired()) caches_->art.clearShownMarker(this);
     if (DisplayDamage* d = reports(); d && d->collector == this) d->collector = nullptr;
     if (surface_) cairo_surface_destroy(surface_);
 }
 
 void Renderer::markShown() const {
-    if (!stageLife_.expired()) render::markArtOnStage(*stage_);
-    ahead_.markExpected();
+    if (!stageLife_.expired()) render::markArtOnStage(*stage_, caches_->art);
+    ahead_.markExpected(caches_->art);
 }
 
 void Renderer::expect(std::shared_ptr<const DisplayObject> object, std::weak_ptr<const DisplayObject> parent) {
@@ -45,7 +48,7 @@ void Renderer::expect(std::shared_ptr<const DisplayObject> object, std::weak_ptr
 }
 
 DisplayDamage* Renderer::reports() const {
-    return runLife_.expired() || stageLife_.expired() ? nullptr : &rt_->context().damage;
+    return runLife_.expired() || cachesLife_.expired() || stageLife_.expired() ? nullptr : &rt_->context().damage;
 }
 
 bool Renderer::collects() const {
@@ -73,7 +76,7 @@ bool Renderer::fitSurface() {
     // art made under it; with the screen and the rest of the game, a phone session stays
     // within 60 MiB.
     constexpr size_t kFixedArtBytes = size_t(8) << 20;
-    render::ArtCache::instance().setBudget(kFixedArtBytes + size_t(w) * size_t(h) * 4 * 11 / 4);
+    caches_->art.setBudget(kFixedArtBytes + size_t(w) * size_t(h) * 4 * 11 / 4);
     return true;
 }
 
@@ -85,7 +88,7 @@ bool Renderer::renderIfChanged() {
         // What is about to show gets its rasters now, on a helper thread.
         constexpr double kPrepareMs = 2;
         const DisplayObject* cover = screenCover_.life.expired() ? nullptr : screenCover_.object;
-        ahead_.prepare(*stage_, cover, stage_->screenScale(), width(), height(), rt_->frameCount(), kPrepareMs);
+        ahead_.prepare(*caches_, *stage_, cover, stage_->screenScale(), width(), height(), rt_->frameCount(), kPrepareMs);
     }
     uint64_t version = rt_->context().displayVersion;
     if (!collects()) {
@@ -151,9 +154,10 @@ void Renderer::render() {
 }
 
 void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximate) {
-    render::ArtCache::instance().beginFrame();
+    caches_->art.beginFrame();
     render::Pass& pass = rt_->local<render::Pass>();
     ++pass.serial;
+    pass.caches = caches_;
     pass.allowApproximate = approximate;
     pass.shownGeneration = rt_->context().damage.shownGeneration;
     pass.frame = rt_->frameCount();
@@ -239,7 +243,7 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
-    render::pruneTextCache();
+    caches_->text.prune();
     // A faded group of the screen's size comes from the heap, which keeps its pages once it
     // is freed: when the frames that drew such groups (a fade) are over, they go back.
     bool bigGroups = render::takeGroupPixels() >= double(width()) * double(height()) / 4;
@@ -249,9 +253,9 @@ void Renderer::draw(const std::vector<render::PixelRect>& areas, bool approximat
     constexpr int kFramesPerSweep = 30;
     if (collects() && ++sinceSweep_ >= kFramesPerSweep) {
         sinceSweep_ = 0;
-        render::ArtCache::instance().beginSweep();
+        caches_->art.beginSweep();
         markShown();
-        render::ArtCache::instance().releaseUnmarked();
+        caches_->art.releaseUnmarked();
         System::releaseFreeHeap(size_t(4) << 20);
     }
     lastDamage_ = std::move(drawn);

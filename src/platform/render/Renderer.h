@@ -25,6 +25,9 @@ class Shape;
 class Stage;
 class Runtime;
 struct DisplayDamage;
+namespace render {
+struct RunCaches;
+} // namespace render
 
 class Renderer {
 public:
@@ -62,7 +65,7 @@ public:
 
 private:
     bool fitSurface();
-    DisplayDamage* reports() const;  // the run's, while the run and the stage live
+    DisplayDamage* reports() const;  // the run's, while the run, its caches and the stage live
     bool collects() const;
     // Draws `areas` (device pixels; empty: the whole screen).
     void draw(const std::vector<render::PixelRect>& areas, bool approximate);
@@ -71,6 +74,8 @@ private:
     std::weak_ptr<char> stageLife_;
     Runtime* rt_;
     std::weak_ptr<char> runLife_;
+    render::RunCaches* caches_;      // the run's: art and text layouts kept between frames
+    std::weak_ptr<char> cachesLife_;
     Role role_;
     cairo_surface_t* surface_ = nullptr;
     uint64_t renderedVersion_ = 0;
