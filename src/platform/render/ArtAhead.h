@@ -1,10 +1,5 @@
 #pragma once
-// Art about to show gets its rasters before the frame that shows it (made on a helper thread,
-// RasterWork.h), so that frame only copies pixels: a screen built under the cover of a
-// transition (on the stage below an opaque cover of the whole screen, faded out to nothing
-// until the cover lifts), and what the game says it will show (the cover itself), whose art is
-// kept while it is off the stage. What waits faded out above the cover (a flash, an overlay)
-// is left to the frame that shows it: keeping it would cost its memory all along.
+// Art made ahead of the frame that shows it; which, and when: RENDERING.md in this folder.
 #include <memory>
 #include <vector>
 

@@ -1,18 +1,6 @@
 #pragma once
-// One budget of bytes for everything the renderer keeps of the art between frames: rasters
-// and parsed documents. When a new one would exceed it, what was used least recently goes,
-// never what the frame being drawn uses. Art that is not shown goes first, then the parts that
-// shown art has not used for a second (on the run's clock) beside a newer one, then art shown:
-// art on the stage that a partial frame does not draw still shows. What shown art used within
-// the last second may hold up to half the budget more; only what the frame being drawn needs
-// goes past that. Art expected back (the cover of the screen changes) goes last of all. The
-// renderer sizes the budget by its screen (8 MiB and 2.75 screens of pixels: 16 MiB on the
-// phone, 52 MiB on the wide tablet) and, now and then, sweeps away what has left the stage and
-// is not expected back.
-//
-// Each run has its own (RunCaches.h), timed by the run's clock. What holds art's bytes keeps a
-// Ref to the cache they are counted in: art may outlive its run, and then has nothing to give
-// back.
+// One budget of bytes per run for the art the renderer keeps between frames; what goes first
+// and how large it is: RENDERING.md in this folder.
 #include <cairo.h>
 
 #include <cstddef>

@@ -1,10 +1,4 @@
-// Art that moves, kept as device pixels.
-//
-// A breathing monster or a pulsing button changes its scale a little every frame; drawing it
-// afresh resamples its whole raster each time. While art moves slowly, it is drawn at a
-// transform whose box lands on whole device pixels, kept, and only copied to a place on whole
-// pixels; the kept pixels stand in until the art's true size or place has drifted from them by
-// about a pixel. Once it holds still the renderer draws it again exactly.
+// Art that moves, kept as device pixels; the rule: RENDERING.md in this folder.
 #include <cmath>
 #include <algorithm>
 #include <cstring>

@@ -1,13 +1,6 @@
 #pragma once
-// Draws the stage into a cairo image of the device screen: stage coordinates map to screen
-// pixels through Stage::screenScale(), top-left aligned, black behind and around the stage.
-//
-// The screen renderer of a run (the last one made) redraws only what changed: the display
-// list reports its changes (platform/DisplayDamage.h), and a frame repaints the few
-// rectangles that cover them; a frame in which nothing visible changed draws nothing. What
-// moves may be drawn the fast way while it moves; those places are drawn again exactly once
-// they hold still. A reference renderer draws every frame whole, with the same choices as
-// the screen renderer, so the two can be compared.
+// Draws the stage into a cairo image of the device screen, redrawing only what changed; what a
+// frame does and the rules it keeps: RENDERING.md in this folder.
 #include <cairo.h>
 
 #include <cstdint>

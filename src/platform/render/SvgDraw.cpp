@@ -1,22 +1,5 @@
-// SVG art: compiled once into cairo drawing steps when first drawn (librsvg, loaded then, draws
-// what our own drawing does not understand), rasterised per device scale and blitted.
-//
-// A raster is made for each scale the art is shown at. While the art moves (a pop-in, a
-// pulse), a new exact raster every frame would cost far more than the frame: it is then drawn
-// from the raster of the next step of a fixed scale ladder, with a cheap filter, and drawn
-// again exactly once it holds still. The choice depends only on the scale and on whether the
-// art moves, so any two drawings of the same frame make the same one.
-//
-// A raster of art that holds still covers only the part that can be seen on the target (with a
-// margin, so small moves do not make a new one): backgrounds bleed far past the screen. Art
-// that moves gets a raster of the whole, so sliding it in does not rasterise it every frame.
-// A document that is one flat rectangle (a dimming layer) is filled directly, never rasterised.
-//
-// All rasters and parsed documents of a run share one budget of bytes (its ArtCache); what was
-// used least recently goes first (never what the current frame uses).
-//
-// Art about to show (ArtAhead.h) gets its rasters ahead, made on a helper thread exactly as
-// drawing would make them; the frame that first draws it waits for one not yet done.
+// SVG art drawn from rasters per device scale (librsvg for what our compiler refuses); the
+// rules for rasters: RENDERING.md in this folder.
 #include <algorithm>
 #include <cmath>
 #include <functional>
