@@ -89,6 +89,7 @@ void markDisplayDirty() {
 }
 
 unsigned long long nextInstanceNumber() { return ++run().instanceCount; }
+Stage*& Stage::pendingRoot() { return run().pendingRoot; }
 Point pointerStagePosition() { return Runtime::current().pointerStagePosition(); }
 void registerEnterFrame(DisplayObject* object) { Runtime::current().registerEnterFrame(object); }
 

@@ -8,7 +8,7 @@
 //
 // Layers above the platform keep their per-run objects (the tween engine, the catalogue
 // accessor, the extensions of the run) in Runtime::local<T>(); the renderer keeps its pass
-// there too.
+// and its caches (render/RunCaches.h) there too.
 #include <cstdint>
 #include <memory>
 
@@ -26,6 +26,7 @@
 namespace vimo {
 
 class SoundBackend;
+class Stage;
 class UrlOpener;
 
 struct RunContext {
@@ -33,6 +34,7 @@ struct RunContext {
     uint64_t displayVersion = 1;         // bumped by every change that can alter the picture
     DisplayDamage damage;                // where those changes are, for the screen renderer
     unsigned long long instanceCount = 0;  // names "instanceN" of unnamed display objects
+    Stage* pendingRoot = nullptr;        // whose root is being constructed (Stage::constructRoot)
     SymbolLibrary library;
     ClassRegistry classes;
     std::unique_ptr<Config> config;      // read from the assets folder on first use

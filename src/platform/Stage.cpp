@@ -6,11 +6,6 @@ namespace vimo {
 
 Stage::Stage() { setName("stage"); }
 
-Stage*& Stage::pendingRoot() {
-    static Stage* p = nullptr;
-    return p;
-}
-
 double Stage::screenScale() const {
     if (scaleMode_ == StageScaleMode::NO_SCALE) return 1.0;
     return screenW_ / kWidth;

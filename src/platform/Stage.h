@@ -76,7 +76,7 @@ public:
     }
 
 private:
-    static Stage*& pendingRoot();
+    static Stage*& pendingRoot();  // the current run's
     double frameRate_ = 60;
     std::string scaleMode_ = StageScaleMode::SHOW_ALL;
     std::string align_ = "";

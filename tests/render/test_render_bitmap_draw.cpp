@@ -4,6 +4,7 @@
 #include "RenderFixture.h"
 #include "platform/Bitmap.h"
 #include "platform/render/ArtCache.h"
+#include "platform/render/RunCaches.h"
 
 namespace vimo::rtest {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(RenderBitmapDraw, ArtDrawnIntoACanvasKeepsNoRasterAndLooksAsOnScreen) {
     stage().addChild(screenShape);
     frame();
 
-    render::ArtCache& cache = render::ArtCache::instance();
+    render::ArtCache& cache = render::runCaches(rt).art;
     size_t kept = cache.bytes();
     auto holder = std::make_shared<Sprite>();
     auto photoShape = std::make_shared<Shape>(art);

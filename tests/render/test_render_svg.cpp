@@ -5,6 +5,7 @@
 
 #include "RenderFixture.h"
 #include "platform/render/ArtCache.h"
+#include "platform/render/RunCaches.h"
 
 namespace vimo::rtest {
 namespace {
@@ -188,7 +189,7 @@ namespace {
 // what the frame shows stays, and art that lost its raster is drawn right again. A raster
 // keeps only the part of the art that has ink.
 TEST_F(RenderSvg, ArtKeptWithinItsByteBudgetLeastRecentlyUsedOut) {
-    render::ArtCache& cache = render::ArtCache::instance();
+    render::ArtCache& cache = render::runCaches(rt).art;
     size_t before = cache.budget();
     cache.setBudget(100 << 10);  // room for two of the arts below
     const char* colours[] = {"#ff0000", "#00ff00", "#0000ff", "#ffff00", "#00ffff", "#ff00ff"};
@@ -231,7 +232,7 @@ struct HeldPart final : render::ArtCache::Entry {
     size_t bytes = 0;
     uint64_t use = 0;
     void hold(size_t b) {
-        render::ArtCache& cache = render::ArtCache::instance();
+        render::ArtCache& cache = *owner.get();
         use = cache.tick();
         bytes = b;
         cache.take(b);
@@ -242,7 +243,7 @@ struct HeldPart final : render::ArtCache::Entry {
         if (!bytes || use >= keepFrom) return 0;
         size_t b = bytes;
         bytes = 0;
-        render::ArtCache::instance().release(b);
+        owner.get()->release(b);
         return b;
     }
 };
@@ -250,7 +251,7 @@ struct HeldPart final : render::ArtCache::Entry {
 // Room for a new raster is made before its pixels are: what no longer shows goes first, so the
 // old and the new never take memory together; what the frame being drawn uses stays.
 TEST_F(RenderSvg, RoomIsMadeBeforeTheNewPixelsAreTaken) {
-    render::ArtCache& cache = render::ArtCache::instance();
+    render::ArtCache& cache = render::runCaches(rt).art;
     frame();
     size_t before = cache.budget();
     auto gone = std::make_shared<HeldPart>(), current = std::make_shared<HeldPart>();
@@ -285,7 +286,7 @@ std::shared_ptr<VectorArt> rasterisedSquare(const std::string& fill, int size) {
 // once the old one has not been used for a second and room is short, it goes before anything
 // the screen shows, and the art still draws right.
 TEST_F(RenderSvg, ARasterTheArtHasLeftGoesWhenRoomIsShort) {
-    render::ArtCache& cache = render::ArtCache::instance();
+    render::ArtCache& cache = render::runCaches(rt).art;
     size_t before = cache.budget();
     struct Case {
         double after;  // seconds between the frame at the new scale and the one that needs room
@@ -327,7 +328,7 @@ std::shared_ptr<VectorArt> artOf(const std::string& svg, Rectangle at) {
 // once it has left the stage it lets go of it. A document of one flat rectangle (a dimming
 // layer) is filled without any raster.
 TEST_F(RenderSvg, RastersHoldWhatShowsAndGoWhenTheArtLeavesTheStage) {
-    render::ArtCache& cache = render::ArtCache::instance();
+    render::ArtCache& cache = render::runCaches(rt).art;
     frame();
     size_t before = cache.bytes();
     const size_t screenBytes = size_t(768) * 1024 * 4;
@@ -407,7 +408,7 @@ std::string screenBytes(const Renderer& r) {
 // A screen built faded out under a cover gets its rasters made ahead, on a helper thread: the
 // frame that shows it makes none, and shows the very pixels of rasters made as it is drawn.
 TEST_F(RenderSvg, ArtWaitingFadedOutUnderACoverIsRasterisedAheadWithTheSamePixels) {
-    render::ArtCache& cache = render::ArtCache::instance();
+    render::ArtCache& cache = render::runCaches(rt).art;
     auto frames = [&](int n) { playFrames(rt, renderer, n); };
     auto cover = opaqueCover();
     stage().addChild(cover);
@@ -447,7 +448,7 @@ TEST_F(RenderSvg, ArtWaitingFadedOutUnderACoverIsRasterisedAheadWithTheSamePixel
 // What the game says it will show gets its art made ahead, and keeps it while it is off the
 // stage; the frame that shows it makes no raster.
 TEST_F(RenderSvg, ExpectedArtIsMadeAheadAndKeptOffTheStage) {
-    render::ArtCache& cache = render::ArtCache::instance();
+    render::ArtCache& cache = render::runCaches(rt).art;
     auto frames = [&](int n) { playFrames(rt, renderer, n); };
     frames(2);
     size_t before = cache.bytes();
@@ -467,6 +468,46 @@ TEST_F(RenderSvg, ExpectedArtIsMadeAheadAndKeptOffTheStage) {
     frames(90);  // past the sweeps that let go of art off the stage
     EXPECT_GE(cache.bytes(), held);
     EXPECT_TRUE(colourNear(px(384, 512), 0xFF000000));
+}
+
+// Two runs alive in one process keep their own art: what the second draws, its small budget
+// and its sweeps never let go of the first's rasters. Art that outlives its run lets go of
+// nothing there, and drawn by the other run it takes room in that run's cache.
+TEST_F(RenderSvg, TwoRunsInOneProcessKeepTheirOwnArt) {
+    render::ArtCache& mine = render::runCaches(rt).art;
+    auto first = std::make_shared<Shape>(rasterisedSquare("#ff0000", 200));
+    stage().addChild(first);
+    playFrames(rt, renderer, 2);
+    const size_t held = mine.bytes();
+    ASSERT_GE(held, size_t(200) * 200 * 4);
+
+    std::shared_ptr<Shape> survivor;  // made and drawn in the second run, outliving it
+    {
+        Runtime other;
+        other.stage().setScreenSize(768, 1024);
+        Renderer theirs(other.stage());
+        render::ArtCache& their = render::runCaches(other).art;
+        EXPECT_NE(&their, &mine);
+        their.setBudget(64 << 10);  // less than its one art needs
+        survivor = std::make_shared<Shape>(rasterisedSquare("#0000ff", 300));
+        other.stage().addChild(survivor);
+        playFrames(other, theirs, 2);
+        other.stage().removeChild(survivor.get());
+        playFrames(other, theirs, 61);  // past two sweeps that let go of art off its stage
+        EXPECT_TRUE(colourNear(theirs.pixelAt(150, 150), 0xFF000000));
+    }
+    EXPECT_EQ(mine.bytes(), held) << "the other run let go of this run's raster";
+
+    // Shown here, the survivor's art counts in this run's cache and draws right.
+    survivor->setX(400);
+    stage().addChild(survivor);
+    playFrames(rt, renderer, 1);
+    EXPECT_GE(mine.bytes(), held + size_t(300) * 300 * 4);
+    EXPECT_TRUE(colourNear(px(100, 100), 0xFFFF0000));
+    EXPECT_TRUE(colourNear(px(550, 150), 0xFF0000FF));
+    stage().removeChild(survivor.get());
+    survivor.reset();
+    EXPECT_EQ(mine.bytes(), held);
 }
 
 } // namespace

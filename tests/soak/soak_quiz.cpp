@@ -25,8 +25,8 @@
 #include "platform/Log.h"
 #include "platform/Stage.h"
 #include "platform/Symbol.h"
-#include "platform/render/Draw.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/RunCaches.h"
 #include "shell/Main.h"
 #include "tween/TweenMax.h"
 
@@ -59,7 +59,7 @@ void dropArtCaches() {
     for (const auto& [name, def] : SymbolLibrary::global().all())
         for (const ChildDef& c : def->children)
             if (c.art) c.art->cache.reset();
-    render::pruneTextCache();
+    render::currentRunCaches().text.prune();
 }
 
 class Player {

@@ -8,6 +8,7 @@
 #include "platform/TextField.h"
 #include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
+#include "platform/render/RunCaches.h"
 
 namespace vimo::render {
 
@@ -17,8 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 class Walk {
 public:
-    Walk(double width, double height, uint64_t frame, double budgetMs)
-        : width_(width), height_(height), frame_(frame), until_(Clock::now() + std::chrono::duration_cast<Clock::duration>(
+    Walk(RunCaches& caches, double width, double height, uint64_t frame, double budgetMs)
+        : caches_(caches), width_(width), height_(height), frame_(frame), until_(Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                                    std::chrono::duration<double, std::milli>(budgetMs))) {}
     // Room is made of shown art unused for this long (seconds); with `expected`, what is
     // prepared is expected back when it has left the stage.
@@ -48,9 +49,10 @@ public:
         if (!o.visible() || out()) return;
         moving = moving || o.drawnRecord().keepsMoving(frame_);
         if (auto* sh = dynamic_cast<const Shape*>(&o)) {
-            if (sh->art() && !prepareVectorArt(*sh->art(), m, width_, height_, keep_, moving, expected_)) full_ = true;
+            if (sh->art() && !prepareVectorArt(caches_.art, *sh->art(), m, width_, height_, keep_, moving, expected_))
+                full_ = true;
         } else if (auto* t = dynamic_cast<const TextField*>(&o)) {
-            prepareText(*t);
+            prepareText(*t, caches_.text);
         }
         if (auto* c = o.asContainer()) {
             for (const auto& child : c->children()) {
@@ -61,6 +63,7 @@ public:
     }
 
 private:
+    RunCaches& caches_;
     double width_, height_;
     uint64_t frame_;
     Clock::time_point until_;
@@ -85,13 +88,13 @@ void ArtAhead::expect(std::shared_ptr<const DisplayObject> object, std::weak_ptr
     expected_.push_back({std::move(object), std::move(parent)});
 }
 
-void ArtAhead::markExpected() const {
-    for (const Expected& e : expected_) markArtOnStage(*e.object);
+void ArtAhead::markExpected(ArtCache& cache) const {
+    for (const Expected& e : expected_) markArtOnStage(*e.object, cache);
 }
 
-void ArtAhead::prepare(const Stage& stage, const DisplayObject* cover, double scale, int width, int height,
-                       uint64_t frame, double budgetMs) {
-    Walk walk(width, height, frame, budgetMs);
+void ArtAhead::prepare(RunCaches& caches, const Stage& stage, const DisplayObject* cover, double scale, int width,
+                       int height, uint64_t frame, double budgetMs) {
+    Walk walk(caches, width, height, frame, budgetMs);
     Matrix device{scale, 0, 0, scale, 0, 0};
     // What waits under the cover shows first, and may take the room of what the last frames did
     // not draw: under the cover of a transition that is the screen going away. What is expected

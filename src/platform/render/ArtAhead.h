@@ -1,10 +1,5 @@
 #pragma once
-// Art about to show gets its rasters before the frame that shows it (made on a helper thread,
-// RasterWork.h), so that frame only copies pixels: a screen built under the cover of a
-// transition (on the stage below an opaque cover of the whole screen, faded out to nothing
-// until the cover lifts), and what the game says it will show (the cover itself), whose art is
-// kept while it is off the stage. What waits faded out above the cover (a flash, an overlay)
-// is left to the frame that shows it: keeping it would cost its memory all along.
+// Art made ahead of the frame that shows it; which, and when: RENDERING.md in this folder.
 #include <memory>
 #include <vector>
 
@@ -17,18 +12,22 @@ class Stage;
 
 namespace vimo::render {
 
+class ArtCache;
+struct RunCaches;
+
 class ArtAhead {
 public:
     // `object` will be shown as a child of `parent` (on the stage), as it is placed now.
     void expect(std::shared_ptr<const DisplayObject> object, std::weak_ptr<const DisplayObject> parent);
-    // Marks the art of what is expected as shown (ArtCache).
-    void markExpected() const;
+    // Marks the art of what is expected as shown in `cache`.
+    void markExpected(ArtCache& cache) const;
 
     // Prepares what waits on `stage` faded out under `cover` (an object that covers the whole
     // screen with opaque paint) and what is expected, drawn at `scale` onto a `width` x `height`
-    // screen after the run's `frame`, for about `budgetMs` of this thread's time at most.
-    void prepare(const Stage& stage, const DisplayObject* cover, double scale, int width, int height, uint64_t frame,
-                 double budgetMs);
+    // screen after the run's `frame`, for about `budgetMs` of this thread's time at most, into
+    // the run's `caches`.
+    void prepare(RunCaches& caches, const Stage& stage, const DisplayObject* cover, double scale, int width, int height,
+                 uint64_t frame, double budgetMs);
 
 private:
     struct Expected {

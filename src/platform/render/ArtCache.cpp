@@ -9,13 +9,11 @@
 
 namespace vimo::render {
 
-ArtCache& ArtCache::instance() {
-    static ArtCache* cache = new ArtCache();  // outlives every art that enlists in it
-    return *cache;
-}
+double ArtCache::now() const { return clock_ ? clock_->now() : 0; }
 
 void ArtCache::enlist(const std::shared_ptr<Entry>& e) {
     std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
+    e->owner = Ref(*this);
     entries_.push_back(e);
 }
 
@@ -26,15 +24,16 @@ constexpr double kSupersededAfter = 1.0;
 } // namespace
 
 void ArtCache::beginFrame() {
-    frameStart_ = clock_ + 1;
-    double now = clock().now();
-    if (!recentFrames_.empty() && now < recentFrames_.back().time) recentFrames_.clear();  // a new run
+    frameStart_ = uses_ + 1;
+    double now = this->now();
+    // The run's clock set back (a test does): frames begun later than now are not recent.
+    while (!recentFrames_.empty() && now < recentFrames_.back().time) recentFrames_.pop_back();
     recentFrames_.push_back({now, frameStart_});
     while (recentFrames_.size() > 1 && recentFrames_[1].time <= now - kSupersededAfter) recentFrames_.pop_front();
 }
 
 uint64_t ArtCache::usedBefore(double seconds) const {
-    double then = clock().now() - seconds;
+    double then = now() - seconds;
     uint64_t use = 0;
     for (const FrameStart& f : recentFrames_) {
         if (f.time > then) break;

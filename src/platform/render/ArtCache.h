@@ -1,14 +1,6 @@
 #pragma once
-// One budget of bytes for everything the renderer keeps of the art between frames: rasters
-// and parsed documents. When a new one would exceed it, what was used least recently goes,
-// never what the frame being drawn uses. Art that is not shown goes first, then the parts that
-// shown art has not used for a second (on the run's clock) beside a newer one, then art shown:
-// art on the stage that a partial frame does not draw still shows. What shown art used within
-// the last second may hold up to half the budget more; only what the frame being drawn needs
-// goes past that. Art expected back (the cover of the screen changes) goes last of all. The
-// renderer sizes the budget by its screen (8 MiB and 2.75 screens of pixels: 16 MiB on the
-// phone, 52 MiB on the wide tablet) and, now and then, sweeps away what has left the stage and
-// is not expected back.
+// One budget of bytes per run for the art the renderer keeps between frames; what goes first
+// and how large it is: RENDERING.md in this folder.
 #include <cairo.h>
 
 #include <cstddef>
@@ -18,10 +10,27 @@
 #include <memory>
 #include <vector>
 
+namespace vimo {
+class Clock;
+} // namespace vimo
+
 namespace vimo::render {
 
 class ArtCache {
 public:
+    // The cache a holder's bytes are counted in, while it lives.
+    class Ref {
+    public:
+        Ref() = default;
+        explicit Ref(ArtCache& cache) : cache_(&cache), life_(cache.life_) {}
+        ArtCache* get() const { return life_.expired() ? nullptr : cache_; }
+        bool is(const ArtCache& cache) const { return get() == &cache; }
+
+    private:
+        ArtCache* cache_ = nullptr;
+        std::weak_ptr<char> life_;
+    };
+
     // What one drawing keeps; it answers for its own parts.
     struct Entry {
         virtual ~Entry() = default;
@@ -45,13 +54,24 @@ public:
         // Expected back on the stage (the cover of every screen change): it goes only when
         // what shows would not fit otherwise.
         bool expected = false;
+        // The cache it is enlisted in.
+        Ref owner;
     };
 
-    static ArtCache& instance();
+    ArtCache() = default;
+    ArtCache(const ArtCache&) = delete;
+    ArtCache& operator=(const ArtCache&) = delete;
+
+    // The run's clock, which times what was used within the last second.
+    void timeBy(const Clock& clock) { clock_ = &clock; }
+    bool timed() const { return clock_ != nullptr; }
+    double now() const;
+    // Gone when the cache is.
+    std::weak_ptr<char> lifeWatch() const { return life_; }
 
     void enlist(const std::shared_ptr<Entry>& e);
     // A use stamp; later uses get larger ones.
-    uint64_t tick() { return ++clock_; }
+    uint64_t tick() { return ++uses_; }
     // From now on, what is used belongs to the frame being drawn and stays.
     void beginFrame();
 
@@ -87,7 +107,8 @@ private:
     std::vector<std::weak_ptr<Entry>> entries_;
     size_t bytes_ = 0;
     size_t budget_ = size_t(48) << 20;
-    uint64_t clock_ = 0;
+    const Clock* clock_ = nullptr;
+    uint64_t uses_ = 0;
     uint64_t frameStart_ = 0;
     struct FrameStart {
         double time;
@@ -97,6 +118,7 @@ private:
     uint64_t sweep_ = 0;
     const void* markerOwner_ = nullptr;
     std::function<void()> marker_;
+    std::shared_ptr<char> life_ = std::make_shared<char>();  // last: the first to go
 };
 
 } // namespace vimo::render

@@ -4,6 +4,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Log.h"
 #include "platform/render/Draw.h"
+#include "platform/render/RunCaches.h"
 
 namespace vimo {
 
@@ -39,7 +40,7 @@ void drawBitmap(cairo_t* cr, const Bitmap& bitmap, const Inherited& paint) {
     bool aliases = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
                    cairo_image_surface_get_data(target) == reinterpret_cast<const unsigned char*>(d->data());
     if (aliases || !paint.color.isIdentity()) {
-        cairo_surface_t* copy = tintedCopy(s, paint.color);
+        cairo_surface_t* copy = tintedCopy(cachesOf(paint).art, s, paint.color);
         cairo_surface_destroy(s);
         s = copy;
     }

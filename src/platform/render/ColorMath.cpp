@@ -126,9 +126,9 @@ void tintTarget(cairo_t* cr, const ColorTransform& ct) {
     cairo_surface_unmap_image(target, img);
 }
 
-cairo_surface_t* tintedCopy(cairo_surface_t* src, const ColorTransform& ct) {
+cairo_surface_t* tintedCopy(ArtCache& cache, cairo_surface_t* src, const ColorTransform& ct) {
     int w = cairo_image_surface_get_width(src), h = cairo_image_surface_get_height(src);
-    cairo_surface_t* dst = ArtCache::instance().newSurface(w, h);
+    cairo_surface_t* dst = cache.newSurface(w, h);
     if (!dst) return cairo_surface_reference(src);
     cairo_t* cr = cairo_create(dst);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

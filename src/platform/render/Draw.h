@@ -20,6 +20,9 @@ struct VectorArt;
 namespace vimo::render {
 
 struct Pass;
+struct RunCaches;
+class ArtCache;
+class TextLayouts;
 
 // What the ancestors hand down to their children: accumulated alpha and tint, whether the
 // subtree moved since the frame before, and the screen pass it is drawn in (none when
@@ -32,6 +35,9 @@ struct Inherited {
     bool slidAcross = false, slidDown = false;  // which way it slid
     Pass* pass = nullptr;
 };
+
+// The caches a drawing uses: its pass's run's, else (a drawing into a bitmap) the current run's.
+RunCaches& cachesOf(const Inherited& paint);
 
 // Draws `obj` under the context's current matrix with its own transform, clip, alpha and tint.
 void drawObject(cairo_t* cr, const DisplayObject& obj, const Inherited& from);
@@ -47,12 +53,12 @@ void drawBitmap(cairo_t* cr, const Bitmap& bitmap, const Inherited& paint);
 
 // Has the raster that drawing `art` under `device` onto a target of that size would make made
 // ahead, on the helper thread (RasterWork.h), as for art that is `moving` or at rest; nothing
-// when it has one. False when the art cache has no room for it without letting go of shown art
-// used within `keepSeconds`. `expected`: the art is expected back whenever it leaves the stage.
-bool prepareVectorArt(const VectorArt& art, const Matrix& device, double targetWidth, double targetHeight,
-                      double keepSeconds, bool moving, bool expected = false);
+// when it has one. False when `cache` has no room for it without letting go of shown art used
+// within `keepSeconds`. `expected`: the art is expected back whenever it leaves the stage.
+bool prepareVectorArt(ArtCache& cache, const VectorArt& art, const Matrix& device, double targetWidth,
+                      double targetHeight, double keepSeconds, bool moving, bool expected = false);
 // Lays out a text field's text now, as drawing it will.
-void prepareText(const TextField& field);
+void prepareText(const TextField& field, TextLayouts& layouts);
 
 // Draws moving art from device pixels kept for a rounded transform (answers false when it
 // cannot: then it is drawn the usual way). The pixels stay with the shape while it moves.
@@ -77,8 +83,8 @@ Rgba transformColor(uint32_t rgb, double alpha, const ColorTransform& ct);
 void applyColorTransform(cairo_surface_t* image, const ColorTransform& ct);
 // Applies `ct` to what has been drawn on the context's target (a group) inside its clip.
 void tintTarget(cairo_t* cr, const ColorTransform& ct);
-// A new image surface: `src` with `ct` applied.
-cairo_surface_t* tintedCopy(cairo_surface_t* src, const ColorTransform& ct);
+// A new image surface: `src` with `ct` applied, its room made in `cache`.
+cairo_surface_t* tintedCopy(ArtCache& cache, cairo_surface_t* src, const ColorTransform& ct);
 
 // One pass of the screen renderer. While a pass allows it, what moves is drawn the fast way
 // (SVG art from a raster of a nearby scale, scaled pixels with a cheap filter); the renderer
@@ -88,6 +94,7 @@ struct Pass {
     bool allowApproximate = false;
     uint64_t shownGeneration = 0;         // objects moved in this generation are moving
     uint64_t frame = 0;                   // the run's frame (tick) being drawn
+    RunCaches* caches = nullptr;          // the renderer's run's
     std::vector<Rectangle> approximated;  // device boxes drawn approximately in this pass
     // Moving art drawn from kept pixels in this pass, with its device box: drawn exactly again
     // once it holds still, but not while it moves on without changing a pixel.
@@ -132,11 +139,8 @@ Rectangle deviceBoxOfLocal(cairo_t* cr, const Rectangle& local);
 Matrix currentMatrix(cairo_t* cr);
 void setMatrix(cairo_t* cr, const Matrix& m);
 
-// Marks the art under `root` as shown (ArtCache).
-void markArtOnStage(const DisplayObject& root);
-
-// Drops cached text layouts of fields that are gone.
-void pruneTextCache();
+// Marks the art under `root` that `cache` holds as shown.
+void markArtOnStage(const DisplayObject& root, ArtCache& cache);
 
 // The pixels of the faded groups drawn since the last call (their surfaces come from the heap).
 double takeGroupPixels();

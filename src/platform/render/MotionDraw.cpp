@@ -1,10 +1,4 @@
-// Art that moves, kept as device pixels.
-//
-// A breathing monster or a pulsing button changes its scale a little every frame; drawing it
-// afresh resamples its whole raster each time. While art moves slowly, it is drawn at a
-// transform whose box lands on whole device pixels, kept, and only copied to a place on whole
-// pixels; the kept pixels stand in until the art's true size or place has drifted from them by
-// about a pixel. Once it holds still the renderer draws it again exactly.
+// Art that moves, kept as device pixels; the rule: RENDERING.md in this folder.
 #include <cmath>
 #include <algorithm>
 #include <cstring>
@@ -14,6 +8,7 @@
 #include "platform/Symbol.h"
 #include "platform/render/ArtCache.h"
 #include "platform/render/Draw.h"
+#include "platform/render/RunCaches.h"
 
 namespace vimo::render {
 
@@ -34,6 +29,8 @@ constexpr double kPlaceSlack = 0.75;
 constexpr int kSpare = 8;
 
 struct MotionRaster {
+    explicit MotionRaster(ArtCache& cache) : owner(cache) {}
+    ArtCache::Ref owner;  // where its bytes count
     const VectorArt* art = nullptr;
     double a = 0, b = 0, c = 0, d = 0;  // the transform it was drawn at, without its move
     ColorTransform tint;
@@ -45,7 +42,6 @@ struct MotionRaster {
     bool shown = false;
     double shownX = 0, shownY = 0, shownAlpha = 0;
 
-    MotionRaster() = default;
     MotionRaster(const MotionRaster&) = delete;
     MotionRaster& operator=(const MotionRaster&) = delete;
     ~MotionRaster() { setSurface(nullptr); }
@@ -62,10 +58,11 @@ struct MotionRaster {
     }
     void setSurface(cairo_surface_t* s) {
         if (surface) cairo_surface_destroy(surface);
-        ArtCache::instance().release(bytes);
+        ArtCache* cache = owner.get();
+        if (cache) cache->release(bytes);
         surface = s;
         bytes = s ? size_t(cairo_image_surface_get_stride(s)) * size_t(cairo_image_surface_get_height(s)) : 0;
-        ArtCache::instance().take(bytes);
+        if (cache) cache->take(bytes);
     }
 };
 
@@ -99,7 +96,7 @@ bool remake(MotionRaster& kept, const VectorArt& art, const Matrix& lin, const I
     int sw = s ? cairo_image_surface_get_width(s) : 0, sh = s ? cairo_image_surface_get_height(s) : 0;
     if (sw < w || sh < h || sw > w + 2 * kSpare || sh > h + 2 * kSpare) {
         kept.setSurface(nullptr);  // room for the new one first
-        s = ArtCache::instance().newSurface(w + kSpare, h + kSpare);  // starts clear
+        s = kept.owner.get()->newSurface(w + kSpare, h + kSpare);  // starts clear
         if (!s) return false;
         kept.setSurface(s);
     } else {
@@ -112,6 +109,7 @@ bool remake(MotionRaster& kept, const VectorArt& art, const Matrix& lin, const I
     // Drawn the way moving art is drawn, whole, at full alpha: the copy brings the alpha.
     Pass aside;
     aside.allowApproximate = true;
+    aside.caches = &cachesOf(paint);
     Inherited inner = paint;
     inner.alpha = 1;
     inner.moving = true;
@@ -145,7 +143,10 @@ bool drawMovingArt(cairo_t* cr, const Shape& shape, const Inherited& paint) {
     if (rec.placed && nearly(m.a, d.a) && nearly(m.b, d.b) && nearly(m.c, d.c) && nearly(m.d, d.d) &&
         nearly(m.tx, d.tx) && nearly(m.ty, d.ty))
         m = d;
-    if (!rec.motion) rec.motion = std::make_shared<MotionRaster>();
+    // Kept pixels count in the cache of the run drawing them.
+    ArtCache& cache = cachesOf(paint).art;
+    if (!rec.motion || !static_cast<MotionRaster*>(rec.motion.get())->owner.is(cache))
+        rec.motion = std::make_shared<MotionRaster>(cache);
     auto* kept = static_cast<MotionRaster*>(rec.motion.get());
     if (!kept->standsFor(&art, m, paint.color)) {
         Matrix lin = nextLinear(art, m, *kept);

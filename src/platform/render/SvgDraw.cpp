@@ -1,22 +1,5 @@
-// SVG art: compiled once into cairo drawing steps when first drawn (librsvg, loaded then, draws
-// what our own drawing does not understand), rasterised per device scale and blitted.
-//
-// A raster is made for each scale the art is shown at. While the art moves (a pop-in, a
-// pulse), a new exact raster every frame would cost far more than the frame: it is then drawn
-// from the raster of the next step of a fixed scale ladder, with a cheap filter, and drawn
-// again exactly once it holds still. The choice depends only on the scale and on whether the
-// art moves, so any two drawings of the same frame make the same one.
-//
-// A raster of art that holds still covers only the part that can be seen on the target (with a
-// margin, so small moves do not make a new one): backgrounds bleed far past the screen. Art
-// that moves gets a raster of the whole, so sliding it in does not rasterise it every frame.
-// A document that is one flat rectangle (a dimming layer) is filled directly, never rasterised.
-//
-// All rasters and parsed documents of the process share one budget of bytes; what was used
-// least recently goes first (never what the current frame uses).
-//
-// Art about to show (ArtAhead.h) gets its rasters ahead, made on a helper thread exactly as
-// drawing would make them; the frame that first draws it waits for one not yet done.
+// SVG art drawn from rasters per device scale (librsvg for what our compiler refuses); the
+// rules for rasters: RENDERING.md in this folder.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -26,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Sprite.h"
 #include "platform/Symbol.h"
@@ -35,6 +17,7 @@
 #include "platform/render/Draw.h"
 #include "platform/render/Librsvg.h"
 #include "platform/render/RasterWork.h"
+#include "platform/render/RunCaches.h"
 #include "platform/render/SvgPicture.h"
 
 namespace vimo::render {
@@ -126,12 +109,15 @@ struct SvgCache final : ArtCache::Entry {
         while (!rasters.empty()) dropRaster(rasters.begin());
         dropParsed();
     }
+    // The cache its bytes count in; only while it is drawn (its run lives).
+    ArtCache& cache() const { return *owner.get(); }
     size_t dropRaster(std::vector<std::unique_ptr<Raster>>::iterator it) {
         Raster& r = **it;
         if (r.making && !r.making->callOff()) r.making->wait();  // still drawing into it
-        if (r.ahead) aheadLost = clock().now();
+        ArtCache* counted = owner.get();
+        if (r.ahead && counted) aheadLost = counted->now();
         size_t b = r.bytes();
-        ArtCache::instance().release(b);
+        if (counted) counted->release(b);
         cairo_surface_destroy(r.surface);
         if (r.tinted) cairo_surface_destroy(r.tinted);
         rasters.erase(it);
@@ -141,7 +127,7 @@ struct SvgCache final : ArtCache::Entry {
     size_t dropParsed() {
         if (!parsed()) return 0;
         size_t b = parsedBytes();
-        ArtCache::instance().release(b);
+        if (ArtCache* counted = owner.get()) counted->release(b);
         if (handle) g_object_unref(handle);
         handle = nullptr;
         picture.reset();
@@ -192,12 +178,18 @@ bool sameScale(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(
 
 bool parse(SvgCache& c, const VectorArt& art);
 
-SvgCache& cacheOf(const VectorArt& art) {
-    if (art.cache) return *static_cast<SvgCache*>(art.cache.get());
+// The art's entry in `cache`. Art drawn by another run than the one that made its entry (or
+// after that run) starts afresh there: its old entry lets go of what it held.
+SvgCache& cacheOf(const VectorArt& art, ArtCache& cache) {
+    if (art.cache) {
+        auto* held = static_cast<SvgCache*>(art.cache.get());
+        if (held->owner.is(cache)) return *held;
+        art.cache.reset();
+    }
     auto c = std::make_shared<SvgCache>();
     c->art = &art;
     art.cache = c;
-    ArtCache::instance().enlist(c);
+    cache.enlist(c);
     // One flat rectangle, shown at its own size, is filled directly: no raster at all.
     if (parse(*c, art) && c->picture && c->picture->width() == art.bounds.width &&
         c->picture->height() == art.bounds.height) {
@@ -212,7 +204,7 @@ SvgCache& cacheOf(const VectorArt& art) {
 // Parses the document now if need be: compiled for our own drawing, or by librsvg when it
 // uses what that does not know. False (and `broken` set) when it cannot be drawn.
 bool parse(SvgCache& c, const VectorArt& art) {
-    c.parsedUse = ArtCache::instance().tick();
+    c.parsedUse = c.cache().tick();
     if (c.parsed() || c.broken) return c.parsed();
     std::string refusal = art.svg.empty() ? std::string() : svgRefusal(art.svg);
     if (art.svg.empty()) {
@@ -224,7 +216,7 @@ bool parse(SvgCache& c, const VectorArt& art) {
         bool unreadable = false;
         c.picture = SvgPicture::compile(art.svg, whyNot, unreadable);
         if (c.picture) {
-            ArtCache::instance().take(c.parsedBytes());
+            c.cache().take(c.parsedBytes());
             if (!c.ink) {
                 double box[4];
                 c.ink = c.picture->inkBox(0, 0, art.bounds.width, art.bounds.height, box)
@@ -250,7 +242,7 @@ bool parse(SvgCache& c, const VectorArt& art) {
                              : nullptr;
         if (h) {
             // Made room for first: taking may let this art's own older rasters go.
-            ArtCache::instance().take(art.svg.size() * 12);
+            c.cache().take(art.svg.size() * 12);
             c.handle = h;
         } else if (rsvg) {
             trace("SVG art '" + art.source + "' cannot be parsed (" + (err ? err->message : "unknown error") +
@@ -284,7 +276,7 @@ bool renderDocument(SvgCache& c, const VectorArt& art, cairo_t* cr, const Rectan
 // sits. Parts of a figure are often drawn on the whole figure's canvas: a part's raster then
 // holds mostly nothing, which would be read and blended for nothing on every frame. Outside the
 // cut every pixel was clear, so any filter reads the same values as from the whole raster.
-cairo_surface_t* trimmedToInk(cairo_surface_t* s, int& ox, int& oy) {
+cairo_surface_t* trimmedToInk(ArtCache& cache, cairo_surface_t* s, int& ox, int& oy) {
     int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     int stride = cairo_image_surface_get_stride(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
@@ -303,7 +295,7 @@ cairo_surface_t* trimmedToInk(cairo_surface_t* s, int& ox, int& oy) {
     if (right < 0) left = right = top = bottom = 0;  // nothing drawn: one clear pixel
     int tw = right - left + 1, th = bottom - top + 1;
     if (tw * 10 >= w * 9 && th * 10 >= h * 9) return s;  // little to gain
-    cairo_surface_t* cut = ArtCache::instance().newSurface(tw, th);
+    cairo_surface_t* cut = cache.newSurface(tw, th);
     if (!cut) return s;
     cairo_t* cr = cairo_create(cut);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -352,7 +344,7 @@ Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, cons
     PixelBox area = inkPart(c, art, sx, sy, window);
     bool blank = area.empty();
     if (blank) area = {window.x0, window.y0, window.x0 + 1, window.y0 + 1};  // one clear pixel
-    cairo_surface_t* s = ArtCache::instance().newSurface(area.x1 - area.x0, area.y1 - area.y0);
+    cairo_surface_t* s = c.cache().newSurface(area.x1 - area.x0, area.y1 - area.y0);
     if (!s) return nullptr;
     std::shared_ptr<RasterWork::Ticket> making;
     if (!blank && c.picture) {
@@ -381,11 +373,11 @@ Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, cons
     r->sx = sx;
     r->sy = sy;
     r->window = window;
-    r->surface = c.picture || blank ? s : trimmedToInk(s, r->ox, r->oy);
+    r->surface = c.picture || blank ? s : trimmedToInk(c.cache(), s, r->ox, r->oy);
     r->ox += area.x0;
     r->oy += area.y0;
-    r->lastUse = ArtCache::instance().tick();
-    ArtCache::instance().take(r->bytes());
+    r->lastUse = c.cache().tick();
+    c.cache().take(r->bytes());
     c.rasters.push_back(std::move(r));
     return c.rasters.back().get();
 }
@@ -430,19 +422,19 @@ Raster* rasterFor(SvgCache& c, const VectorArt& art, double sx, double sy, const
         r->ahead = false;
         changed = !sameAsBefore(c, sx, sy, r->window);
     }
-    if (r) r->lastUse = ArtCache::instance().tick();
+    if (r) r->lastUse = c.cache().tick();
     return r;
 }
 
-cairo_surface_t* tintedSurface(Raster& r, const ColorTransform& ct) {
+cairo_surface_t* tintedSurface(ArtCache& cache, Raster& r, const ColorTransform& ct) {
     if (ct.isIdentity()) return r.pixels();
     if (!r.tinted || !(r.tint == ct)) {
         size_t before = r.bytes();
         if (r.tinted) cairo_surface_destroy(r.tinted);
-        r.tinted = tintedCopy(r.pixels(), ct);
+        r.tinted = tintedCopy(cache, r.pixels(), ct);
         r.tint = ct;
-        ArtCache::instance().release(before);
-        ArtCache::instance().take(r.bytes());
+        cache.release(before);
+        cache.take(r.bytes());
     }
     return r.tinted;
 }
@@ -574,10 +566,10 @@ void drawFlat(cairo_t* cr, const FlatRect& f, const Inherited& paint) {
 
 } // namespace
 
-bool prepareVectorArt(const VectorArt& art, const Matrix& device, double targetWidth, double targetHeight,
-                      double keepSeconds, bool moving, bool expected) {
+bool prepareVectorArt(ArtCache& cache, const VectorArt& art, const Matrix& device, double targetWidth,
+                      double targetHeight, double keepSeconds, bool moving, bool expected) {
     if (art.bounds.isEmpty()) return true;
-    SvgCache& c = cacheOf(art);
+    SvgCache& c = cacheOf(art, cache);
     if (expected) c.expected = true;
     // librsvg's art is left to the frame that shows it.
     if (c.broken || c.flat || c.byLibrsvg || !parse(c, art) || !c.picture) return true;
@@ -588,17 +580,17 @@ bool prepareVectorArt(const VectorArt& art, const Matrix& device, double targetW
     for (const auto& r : c.rasters) {
         if (sameScale(r->sx, plan.sx) && sameScale(r->sy, plan.sy) && r->window.contains(plan.need)) {
             // Held for the frame that will show it.
-            if (r->ahead) r->lastUse = ArtCache::instance().tick();
+            if (r->ahead) r->lastUse = cache.tick();
             return true;
         }
         // Made ahead for another scale and not drawn yet: the art is changing its size.
         if (r->ahead && !moving) return true;
     }
-    if (clock().now() - c.aheadLost < 1.0) return true;
+    if (cache.now() - c.aheadLost < 1.0) return true;
     PixelBox area = inkPart(c, art, plan.sx, plan.sy, plan.window);
     size_t bytes = size_t(std::max(1, area.x1 - area.x0)) * size_t(std::max(1, area.y1 - area.y0)) * 4;
     // Never at the cost of what shows now.
-    if (!ArtCache::instance().roomAhead(bytes, keepSeconds)) return false;
+    if (!cache.roomAhead(bytes, keepSeconds)) return false;
     makeRaster(c, art, plan.sx, plan.sy, plan.window, true);
     return true;
 }
@@ -616,9 +608,9 @@ Rectangle artInk(const VectorArt& art) {
 void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
     const Rectangle& b = art.bounds;
     if (b.isEmpty()) return;
-    SvgCache& c = cacheOf(art);
+    SvgCache& c = cacheOf(art, cachesOf(paint).art);
     if (c.broken) return;
-    if (paint.pass) ArtCache::instance().markShown(c);
+    if (paint.pass) c.cache().markShown(c);
     if (c.flat) {
         drawFlat(cr, *c.flat, paint);
         return;
@@ -661,7 +653,7 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
 
     cairo_save(cr);
     setMatrix(cr, rest);
-    cairo_set_source_surface(cr, tintedSurface(*raster, paint.color), raster->ox, raster->oy);
+    cairo_set_source_surface(cr, tintedSurface(c.cache(), *raster, paint.color), raster->ox, raster->oy);
     cairo_pattern_set_filter(cairo_get_source(cr), filter);
     if (paint.alpha >= 1) {
         cairo_paint(cr);
@@ -671,11 +663,12 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
     cairo_restore(cr);
 }
 
-void markArtOnStage(const DisplayObject& root) {
-    ArtCache& cache = ArtCache::instance();
+void markArtOnStage(const DisplayObject& root, ArtCache& cache) {
     std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
-        if (auto* sh = dynamic_cast<const Shape*>(&o); sh && sh->art() && sh->art()->cache)
-            cache.markShown(*static_cast<SvgCache*>(sh->art()->cache.get()));
+        if (auto* sh = dynamic_cast<const Shape*>(&o); sh && sh->art() && sh->art()->cache) {
+            auto* entry = static_cast<SvgCache*>(sh->art()->cache.get());
+            if (entry->owner.is(cache)) cache.markShown(*entry);
+        }
         if (auto* c = o.asContainer())
             for (const auto& child : c->children()) walk(*child);
     };

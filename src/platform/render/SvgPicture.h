@@ -1,11 +1,6 @@
 #pragma once
-// An SVG document of the kind our art tools write, read once into a compact list of cairo
-// drawing steps and replayed at any scale: no librsvg on the way to the first frame.
-//
-// It knows the elements and attributes the art uses (shapes, paths, groups, gradients, clip
-// paths, transforms, opacity, fill and stroke styles) and follows SVG's rules for them. A
-// document that uses anything else that could change the picture (text, CSS, filters, masks,
-// references to other documents...) is turned down with the reason, and librsvg draws it.
+// An SVG document compiled once into cairo steps and replayed at any scale, without librsvg;
+// the subset it knows and what happens outside it: RENDERING.md in this folder.
 #include <cairo.h>
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// Text fields through pango: one cached layout per field, rebuilt when the field changes.
+// Text fields through pango: one cached layout per field (the run's TextLayouts), rebuilt when
+// the field changes.
 #include <pango/pangocairo.h>
 
 #include <memory>
@@ -6,6 +7,7 @@
 
 #include "platform/TextField.h"
 #include "platform/render/Draw.h"
+#include "platform/render/RunCaches.h"
 #include "platform/render/TextWarmUp.h"
 
 namespace vimo::render {
@@ -47,6 +49,8 @@ PangoContext* textContext() {
     return context;
 }
 
+} // namespace
+
 struct CachedLayout {
     std::weak_ptr<char> life;  // the field's life token: a new field at the same address misses
     uint64_t revision = 0;
@@ -63,10 +67,7 @@ struct CachedLayout {
     }
 };
 
-std::unordered_map<const TextField*, std::unique_ptr<CachedLayout>>& layoutCache() {
-    static auto* cache = new std::unordered_map<const TextField*, std::unique_ptr<CachedLayout>>();
-    return *cache;
-}
+namespace {
 
 // The platform's device font names.
 std::string familyFor(const std::string& font) {
@@ -130,8 +131,13 @@ void build(CachedLayout& e, const TextField& f) {
     e.wordWrap = f.wordWrap();
 }
 
-CachedLayout& layoutFor(const TextField& f) {
-    auto& slot = layoutCache()[&f];
+} // namespace
+
+TextLayouts::TextLayouts() = default;
+TextLayouts::~TextLayouts() = default;
+
+CachedLayout& TextLayouts::of(const TextField& f) {
+    auto& slot = layouts_[&f];
     auto life = f.lifeWatch();
     bool sameField = slot && !slot->life.expired() && !slot->life.owner_before(life) && !life.owner_before(slot->life);
     if (!slot) slot = std::make_unique<CachedLayout>();
@@ -143,11 +149,13 @@ CachedLayout& layoutFor(const TextField& f) {
     return *slot;
 }
 
-} // namespace
+void TextLayouts::prune() {
+    std::erase_if(layouts_, [](const auto& entry) { return entry.second->life.expired(); });
+}
 
 void drawText(cairo_t* cr, const TextField& field, const Inherited& paint) {
     if (field.text().empty() || field.boxWidth() <= 0 || field.boxHeight() <= 0) return;
-    CachedLayout& e = layoutFor(field);
+    CachedLayout& e = cachesOf(paint).text.of(field);
     Rgba c = transformColor(field.textColor(), 1.0, paint.color);
     if (c.a * paint.alpha <= 0) return;
     cairo_save(cr);
@@ -159,19 +167,8 @@ void drawText(cairo_t* cr, const TextField& field, const Inherited& paint) {
     cairo_restore(cr);
 }
 
-void prepareText(const TextField& field) {
-    if (!field.text().empty() && field.boxWidth() > 0 && field.boxHeight() > 0) layoutFor(field);
-}
-
-void pruneTextCache() {
-    auto& cache = layoutCache();
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second->life.expired()) {
-            it = cache.erase(it);
-        } else {
-            ++it;
-        }
-    }
+void prepareText(const TextField& field, TextLayouts& layouts) {
+    if (!field.text().empty() && field.boxWidth() > 0 && field.boxHeight() > 0) layouts.of(field);
 }
 
 } // namespace vimo::render
@@ -181,7 +178,7 @@ namespace vimo {
 namespace {
 PangoRectangle textExtents(const TextField& f) {
     PangoRectangle logical{0, 0, 0, 0};
-    if (!f.text().empty()) pango_layout_get_pixel_extents(render::layoutFor(f).layout, nullptr, &logical);
+    if (!f.text().empty()) pango_layout_get_pixel_extents(render::currentRunCaches().text.of(f).layout, nullptr, &logical);
     return logical;
 }
 } // namespace
