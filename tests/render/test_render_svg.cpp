@@ -1,10 +1,14 @@
 // SVG art from the library: drawn at its bounds, at the device scale, cached per scale.
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RenderFixture.h"
 #include "platform/render/ArtCache.h"
+#include "platform/render/RasterWork.h"
 
 namespace vimo::rtest {
 namespace {
@@ -467,6 +471,38 @@ TEST_F(RenderSvg, ExpectedArtIsMadeAheadAndKeptOffTheStage) {
     frames(90);  // past the sweeps that let go of art off the stage
     EXPECT_GE(cache.bytes(), held);
     EXPECT_TRUE(colourNear(px(384, 512), 0xFF000000));
+}
+
+// A raster needed before the helper thread got to it is made by the thread that needs it:
+// that thread never waits for the work queued before it.
+TEST(RasterWork, WorkNotStartedRunsOnTheThreadThatWaitsForIt) {
+    render::RasterWork& work = render::RasterWork::instance();
+    std::mutex m;
+    std::condition_variable cv;
+    bool started = false, released = false;
+    auto busy = work.post([&] {
+        std::unique_lock lock(m);
+        started = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return released; });
+    });
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return started; });  // the helper thread is held by the first work
+    }
+    std::thread::id ranOn;
+    auto queued = work.post([&] { ranOn = std::this_thread::get_id(); });
+    queued->wait();
+    EXPECT_TRUE(queued->done());
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(busy->done());
+    {
+        std::lock_guard lock(m);
+        released = true;
+    }
+    cv.notify_all();
+    busy->wait();
+    EXPECT_TRUE(busy->done());
 }
 
 } // namespace

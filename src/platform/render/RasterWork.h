@@ -1,7 +1,8 @@
 #pragma once
 // Rasters made on a helper thread, one after the other, while the frames go on: art about to
 // show gets its pixels before the frame that shows it (see ArtAhead.h). Drawing that needs a
-// raster still in the making waits for it instead of making it again.
+// raster still in the making waits for it instead of making it again; one still queued it
+// makes itself, so it never waits for the rest of the queue.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -16,7 +17,8 @@ public:
     // One piece of work handed to the helper thread.
     class Ticket {
     public:
-        // Returns once the work has run (or was called off before it started).
+        // Returns once the work has run (or was called off before it started); work that has
+        // not started yet runs on the calling thread.
         void wait();
         bool done() const;
         // Calls the work off unless it has started; answers whether it had.
