@@ -473,36 +473,41 @@ TEST_F(RenderSvg, ExpectedArtIsMadeAheadAndKeptOffTheStage) {
     EXPECT_TRUE(colourNear(px(384, 512), 0xFF000000));
 }
 
-// A raster needed before the helper thread got to it is made by the thread that needs it:
-// that thread never waits for the work queued before it.
+// A raster needed before a helper thread got to it is made by the thread that needs it: that
+// thread never waits for the work queued before it.
 TEST(RasterWork, WorkNotStartedRunsOnTheThreadThatWaitsForIt) {
     render::RasterWork& work = render::RasterWork::instance();
     std::mutex m;
     std::condition_variable cv;
-    bool started = false, released = false;
-    auto busy = work.post([&] {
-        std::unique_lock lock(m);
-        started = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return released; });
-    });
+    int started = 0;
+    bool released = false;
+    std::vector<std::shared_ptr<render::RasterWork::Ticket>> busy;
+    for (int i = 0; i < render::RasterWork::kHelpers; ++i)
+        busy.push_back(work.post([&] {
+            std::unique_lock lock(m);
+            ++started;
+            cv.notify_all();
+            cv.wait(lock, [&] { return released; });
+        }));
     {
         std::unique_lock lock(m);
-        cv.wait(lock, [&] { return started; });  // the helper thread is held by the first work
+        cv.wait(lock, [&] { return started == render::RasterWork::kHelpers; });  // every helper is held
     }
     std::thread::id ranOn;
     auto queued = work.post([&] { ranOn = std::this_thread::get_id(); });
     queued->wait();
     EXPECT_TRUE(queued->done());
     EXPECT_EQ(ranOn, std::this_thread::get_id());
-    EXPECT_FALSE(busy->done());
+    for (const auto& b : busy) EXPECT_FALSE(b->done());
     {
         std::lock_guard lock(m);
         released = true;
     }
     cv.notify_all();
-    busy->wait();
-    EXPECT_TRUE(busy->done());
+    for (const auto& b : busy) {
+        b->wait();
+        EXPECT_TRUE(b->done());
+    }
 }
 
 } // namespace

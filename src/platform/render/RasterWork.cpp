@@ -45,10 +45,12 @@ std::shared_ptr<RasterWork::Ticket> RasterWork::post(std::function<void()> work)
     {
         std::lock_guard lock(mutex_);
         if (!started_) {
-            try {
-                std::thread([this] { serve(); }).detach();
-                started_ = true;
-            } catch (const std::system_error&) {
+            for (int i = 0; i < kHelpers; ++i) {
+                try {
+                    std::thread([this] { serve(); }).detach();
+                    started_ = true;
+                } catch (const std::system_error&) {
+                }
             }
         }
         if (started_) {
