@@ -104,15 +104,24 @@ bool Save_Settings::saveData(const Value& record, const File& file, bool durable
 
 int Save_Settings::systemLanguageNumber() { return Sprache::fromSystemLanguage(Capabilities::language()); }
 
-void Save_Settings::writeFields(Value& record) const {
-    record.set("spiel_score", Value::integer(spiel_score));
-    record.set("hg_sound_an", Value::boolean(hg_sound_an));
-    record.set("sound_fx_an", Value::boolean(sound_fx_an));
-    record.set("kidsmode", Value::integer(kidsmode));
-    record.set("schrift", Value::integer(schrift));
-    record.set("sprache_nr", Value::integer(sprache_nr));
-    record.set("swipe", Value::boolean(swipe));
-    record.set("brain", Value::boolean(brain));
+bool Save_Settings::writeFields(Value& record) const {
+    bool changed = false;
+    auto put = [&](const char* name, Value v) {
+        Value was = record.get(name);
+        bool same = was.kind() == v.kind() &&
+                    (v.is(ValueKind::Integer) ? was.integerValue() == v.integerValue() : was.booleanValue() == v.booleanValue());
+        changed = changed || !same;
+        record.set(name, std::move(v));
+    };
+    put("spiel_score", Value::integer(spiel_score));
+    put("hg_sound_an", Value::boolean(hg_sound_an));
+    put("sound_fx_an", Value::boolean(sound_fx_an));
+    put("kidsmode", Value::integer(kidsmode));
+    put("schrift", Value::integer(schrift));
+    put("sprache_nr", Value::integer(sprache_nr));
+    put("swipe", Value::boolean(swipe));
+    put("brain", Value::boolean(brain));
+    return changed;
 }
 
 Value Save_Settings::fullRecord() const {
@@ -178,9 +187,10 @@ void Save_Settings::datenSichern() {
     File file = settingsFile();
     bool unreadable = fileLeftAlone_;
     Value record = unreadable ? Value::null() : getData(file, &unreadable);
+    bool changed = true;
     if (!record.isNull()) {
         trace("data exists");
-        writeFields(record);  // members of other names stay
+        changed = writeFields(record);  // members of other names stay
     } else {
         // Nothing readable on disk: write the whole record rather than losing the settings.
         record = fullRecord();
@@ -189,7 +199,7 @@ void Save_Settings::datenSichern() {
     land_set();
     if (unreadable)
         trace("Settings kept in memory; " + file.nativePath() + " could not be read and is not written");
-    else
+    else if (changed)  // the file holds these very settings already: no write, no wait for the disk
         saveData(record, file);
     main_class.best_score = spiel_score;
     main_class.swipe = swipe;

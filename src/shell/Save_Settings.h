@@ -1,7 +1,7 @@
 #pragma once
 // The settings store: one AMF3 record in "<documents>/marobrenk/games/vimo/sprache.dat",
 // read once at start-up (or created), mirrored into Main, and rewritten whole by a
-// read-modify-write at every change.
+// read-modify-write at every change (a save that changes nothing leaves the file alone).
 //
 // A file that does not decode is moved aside to "sprache.dat.damaged" before the
 // defaults replace it. A file that is there but cannot be read (no permission, an I/O
@@ -61,8 +61,9 @@ private:
     File settingsFile() const;
     // Moves a file that does not decode to "<name>.damaged"; false (logged) when it stays.
     bool moveAside(const File& file, const std::string& why) const;
-    // The eight members from the store's fields; others in the record are left alone.
-    void writeFields(Value& record) const;
+    // The eight members from the store's fields; others in the record are left alone. Answers
+    // whether any of them changed.
+    bool writeFields(Value& record) const;
     Value fullRecord() const;
 
     // The start-up read could not read the file: saves leave it alone for this run.

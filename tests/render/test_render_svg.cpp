@@ -1,10 +1,14 @@
 // SVG art from the library: drawn at its bounds, at the device scale, cached per scale.
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RenderFixture.h"
 #include "platform/render/ArtCache.h"
+#include "platform/render/RasterWork.h"
 #include "platform/render/RunCaches.h"
 
 namespace vimo::rtest {
@@ -508,6 +512,43 @@ TEST_F(RenderSvg, TwoRunsInOneProcessKeepTheirOwnArt) {
     stage().removeChild(survivor.get());
     survivor.reset();
     EXPECT_EQ(mine.bytes(), held);
+}
+
+// A raster needed before a helper thread got to it is made by the thread that needs it: that
+// thread never waits for the work queued before it.
+TEST(RasterWork, WorkNotStartedRunsOnTheThreadThatWaitsForIt) {
+    render::RasterWork& work = render::RasterWork::instance();
+    std::mutex m;
+    std::condition_variable cv;
+    int started = 0;
+    bool released = false;
+    std::vector<std::shared_ptr<render::RasterWork::Ticket>> busy;
+    for (int i = 0; i < render::RasterWork::kHelpers; ++i)
+        busy.push_back(work.post([&] {
+            std::unique_lock lock(m);
+            ++started;
+            cv.notify_all();
+            cv.wait(lock, [&] { return released; });
+        }));
+    {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return started == render::RasterWork::kHelpers; });  // every helper is held
+    }
+    std::thread::id ranOn;
+    auto queued = work.post([&] { ranOn = std::this_thread::get_id(); });
+    queued->wait();
+    EXPECT_TRUE(queued->done());
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    for (const auto& b : busy) EXPECT_FALSE(b->done());
+    {
+        std::lock_guard lock(m);
+        released = true;
+    }
+    cv.notify_all();
+    for (const auto& b : busy) {
+        b->wait();
+        EXPECT_TRUE(b->done());
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // saves after the file vanished, and Main's save wrappers.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -128,9 +129,22 @@ TEST_F(SettingsTest, FileDeletedBetweenSavesLosesNothing) {
     EXPECT_EQ(back.get("sprache_nr").toInt(), 2);
 }
 
+// A save that changes nothing leaves the file as it is (no write to wait for at game over);
+// one that changes something replaces it.
 TEST_F(SettingsTest, GameOverSavesAndNewBestScore) {
     Main& m = start();
-    m.spiel_score = 0;  // equal to the best: three saves, best unchanged
+    auto fileId = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(settingsPath().c_str(), &st), 0);
+        return st.st_ino;
+    };
+    m.kidsmode = 2;  // a change is written
+    auto before = fileId();
+    m.kids_einstellungen();
+    EXPECT_NE(fileId(), before);
+    EXPECT_EQ(readSettings().get("kidsmode").toInt(), 2);
+    m.spiel_score = 0;  // equal to the best: three saves, best unchanged, nothing written
+    before = fileId();
     {
         LogCapture saves;
         m.einstellungen();
@@ -138,6 +152,7 @@ TEST_F(SettingsTest, GameOverSavesAndNewBestScore) {
         for (const auto& l : saves.lines()) n += l == "data exists";
         EXPECT_EQ(n, 3);
     }
+    EXPECT_EQ(fileId(), before);
     m.spiel_score = 1;
     {
         LogCapture saves;
@@ -146,8 +161,11 @@ TEST_F(SettingsTest, GameOverSavesAndNewBestScore) {
         for (const auto& l : saves.lines()) n += l == "data exists";
         EXPECT_EQ(n, 4);
     }
+    EXPECT_NE(fileId(), before);
     EXPECT_EQ(m.best_score, 1);
-    EXPECT_EQ(readSettings().get("spiel_score").toInt(), 1);
+    Value back = readSettings();
+    EXPECT_EQ(back.get("spiel_score").toInt(), 1);
+    EXPECT_EQ(back.get("kidsmode").toInt(), 2);
 }
 
 TEST_F(SettingsTest, SystemLanguageOfANewRecord) {

@@ -27,7 +27,8 @@ public:
         keep_ = seconds;
         expected_ = expected;
     }
-    bool out() const { return full_ || Clock::now() >= until_; }
+    // Out of time. With no room left in the art cache, texts are still laid out.
+    bool out() const { return Clock::now() >= until_; }
 
     // Looks for what waits faded out below `o` (drawn under `parent`), drawn before `cover`.
     void seek(const DisplayObject& o, const Matrix& parent, const DisplayObject& cover) {
@@ -49,7 +50,7 @@ public:
         if (!o.visible() || out()) return;
         moving = moving || o.drawnRecord().keepsMoving(frame_);
         if (auto* sh = dynamic_cast<const Shape*>(&o)) {
-            if (sh->art() && !prepareVectorArt(caches_.art, *sh->art(), m, width_, height_, keep_, moving, expected_))
+            if (!full_ && sh->art() && !prepareVectorArt(caches_.art, *sh->art(), m, width_, height_, keep_, moving, expected_))
                 full_ = true;
         } else if (auto* t = dynamic_cast<const TextField*>(&o)) {
             prepareText(*t, caches_.text);

@@ -11,6 +11,17 @@ RasterWork& RasterWork::instance() {
 
 void RasterWork::Ticket::wait() {
     std::unique_lock lock(mutex_);
+    if (state_ == State::Waiting) {
+        // Not started: made here at once rather than after all that was queued before it.
+        state_ = State::Running;
+        std::function<void()> work = std::move(work_);
+        lock.unlock();
+        work();
+        lock.lock();
+        state_ = State::Done;
+        changed_.notify_all();
+        return;
+    }
     changed_.wait(lock, [this] { return state_ == State::Done || state_ == State::CalledOff; });
 }
 
@@ -34,10 +45,12 @@ std::shared_ptr<RasterWork::Ticket> RasterWork::post(std::function<void()> work)
     {
         std::lock_guard lock(mutex_);
         if (!started_) {
-            try {
-                std::thread([this] { serve(); }).detach();
-                started_ = true;
-            } catch (const std::system_error&) {
+            for (int i = 0; i < kHelpers; ++i) {
+                try {
+                    std::thread([this] { serve(); }).detach();
+                    started_ = true;
+                } catch (const std::system_error&) {
+                }
             }
         }
         if (started_) {
