@@ -162,8 +162,8 @@ void printPair(const std::string& title, const std::string& unit, const std::str
     std::printf("  %-36s %10.1f %10.1f %10.1f\n", game.c_str(), g.min(), g.median(), g.max());
     std::printf("  %-36s %10.1f %10.1f %10.1f\n", floor.c_str(), f.min(), f.median(), f.max());
     auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    std::printf("  %-36s %10.2f %10.2f %10.2f   target %s\n", "ratio", ratio(g.min(), f.min()),
-                ratio(g.median(), f.median()), ratio(g.max(), f.max()), target.c_str());
+    std::printf("  %-36s %10.2f %10.2f %10.2f%s%s\n", "ratio", ratio(g.min(), f.min()), ratio(g.median(), f.median()),
+                ratio(g.max(), f.max()), target.empty() ? "" : "   target ", target.c_str());
 }
 
 // Runs `a` and `b` `n` times each, alternating which goes first; false when a run failed.
@@ -413,11 +413,13 @@ private:
         auto floor = [&] { return runWindow({{floor_, "window"}, env}, o_); };
         std::vector<Outcome> g, f;
         if (!paired(o_.windowRuns, game, floor, g, f)) return failed("window");
+        // The floor here is a window program on the game's own path, so these are references, not
+        // targets: the game's memory target is the drawn session's peak above.
         printPair("Peak memory in a window under Xvfb, phone", "MiB", "vimo", series(g, &Outcome::peakMiB),
-                  "minimal SDL window surface", series(f, &Outcome::peakMiB), "<= 1.4 at the median");
+                  "minimal SDL window surface", series(f, &Outcome::peakMiB), "");
         printPair("CPU of the window resting on the title under Xvfb", "% of one core", "vimo",
                   series(g, &Outcome::cpuShare, 100), "minimal window surface, 60 frames/s",
-                  series(f, &Outcome::cpuShare, 100), "<= 1.2 at the median");
+                  series(f, &Outcome::cpuShare, 100), "");
         return true;
     }
 
