@@ -591,7 +591,7 @@ bool prepareVectorArt(ArtCache& cache, const VectorArt& art, const Matrix& devic
     PixelBox area = inkPart(c, art, plan.sx, plan.sy, plan.window);
     size_t bytes = size_t(std::max(1, area.x1 - area.x0)) * size_t(std::max(1, area.y1 - area.y0)) * 4;
     // Never at the cost of what shows now.
-    if (!cache.roomAhead(bytes, keepSeconds)) return false;
+    if (!(making ? cache.roomSoon(bytes, keepSeconds) : cache.roomAhead(bytes, keepSeconds))) return false;
     Raster* r = makeRaster(c, art, plan.sx, plan.sy, plan.window, true);
     if (making && r && r->making && !r->making->done()) *making = true;
     return true;
