@@ -100,7 +100,7 @@ void LocalRateBox::incrementEventCount() {
 void LocalRateBox::update(Counts add, Counts set, bool mayAsk) {
     if (storeMissing_) {
         apply(add, set);
-        if (mayAsk) ask();
+        if (mayAsk) ask(Asker());
         return;
     }
     Extensions::current().database().post([weak = self(), add, set, mayAsk, asker = asker_](ScoreStore& store)
@@ -112,7 +112,7 @@ void LocalRateBox::update(Counts add, Counts set, bool mayAsk) {
             if (!box) return;
             box->received(counts, add, set, kept);
             // The event stays counted: when the player has moved on, the next one asks.
-            if (mayAsk && asker.present()) box->ask();
+            if (mayAsk && asker.present()) box->ask(asker);
         };
     });
 }
@@ -146,14 +146,15 @@ void LocalRateBox::apply(const Counts& add, const Counts& set) {
     state_.never = never != 0;
 }
 
-void LocalRateBox::ask() {
-    if (prompt() || !due(settings, state_, Extensions::current().now())) return;
+void LocalRateBox::ask(const Asker& asker) {
+    if ((prompt_ && prompt_->showing()) || !due(settings, state_, Extensions::current().now())) return;
     prompt_ = std::make_shared<RatePrompt>(settings.title, settings.message, settings.rateNowLabel,
                                            settings.declineLabel, settings.neverAgainLabel,
                                            [weak = self()](RatePrompt::Answer a) {
                                                if (auto box = weak.lock()) box->answered(a);
                                            });
-    prompt_->showOn(Runtime::current().stage());
+    // Shown once its art is made, while the player is still where it was asked from.
+    prompt_->showSoonOn(Runtime::current().stage(), [asker] { return asker.present(); });
 }
 
 void LocalRateBox::answered(RatePrompt::Answer answer) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "extensions/Asker.h"
 #include "extensions/RateBox.h"
 #include "extensions/RatePrompt.h"
 
@@ -45,7 +46,7 @@ private:
                   const std::map<std::string, int64_t>& add, const std::map<std::string, int64_t>& set,
                   const std::optional<std::map<std::string, int64_t>>& readOnly);
     void apply(const std::map<std::string, int64_t>& add, const std::map<std::string, int64_t>& set);
-    void ask();
+    void ask(const Asker& asker);
     void answered(RatePrompt::Answer answer);
     std::weak_ptr<LocalRateBox> self();
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/RunContext.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
+#include "platform/render/ArtAhead.h"
 
 namespace vimo {
 
@@ -31,7 +33,9 @@ std::string Overlay::layoutFor(double windowWidth, double windowHeight) {
     return windowWidth > 0 && windowHeight / windowWidth > 1.6 ? "phone" : "tablet";
 }
 
-void Overlay::showOn(Stage& stage) {
+Overlay::~Overlay() { stopWaiting(); }
+
+void Overlay::place(Stage& stage) {
     Point window = windowSize(stage);
     double w = window.x, h = window.y;
     double designH = layout_ == "phone" ? kPhoneHeight : kTabletHeight;
@@ -45,7 +49,11 @@ void Overlay::showOn(Stage& stage) {
     graphics().beginFill(0x1A0E30, 0.62);
     graphics().drawRect(-x() / s - 4, -y() / s - 4, w / s + 8, h / s + 8);
     graphics().endFill();
+}
 
+void Overlay::showOn(Stage& stage) {
+    stopWaiting();
+    place(stage);
     stage.addChild(std::static_pointer_cast<DisplayObject>(shared_from_this()));
     if (keyStage_ != &stage) {
         stage.addEventListener(KeyboardEvent::KEY_DOWN, listener(this, &Overlay::onKey), false, 0, true);
@@ -53,7 +61,44 @@ void Overlay::showOn(Stage& stage) {
     }
 }
 
+void Overlay::showSoonOn(Stage& stage, std::function<bool()> wanted) {
+    stopWaiting();
+    place(stage);
+    auto self = std::static_pointer_cast<DisplayObject>(shared_from_this());
+    auto on = std::static_pointer_cast<DisplayObject>(stage.shared_from_this());
+    soon_ = render::showSoon(self, on);
+    if (!soon_) {
+        showOn(stage);
+        return;
+    }
+    // Its art takes a few frames on the helper threads; should it take longer, the frame that
+    // shows it makes the rest, as it would have.
+    constexpr int kMostFrames = 12;
+    Runtime& rt = Runtime::current();
+    waited_ = 0;
+    hookRt_ = &rt;
+    hookRun_ = rt.context().damage.life;
+    hook_ = rt.addFrameHook([weak = std::weak_ptr<DisplayObject>(self), stage = std::weak_ptr<DisplayObject>(on),
+                             wanted = std::move(wanted)] {
+        auto view = std::static_pointer_cast<Overlay>(weak.lock());
+        auto on = std::static_pointer_cast<Stage>(stage.lock());
+        if (!view) return;
+        if (!on || (wanted && !wanted())) {
+            view->stopWaiting();
+            return;
+        }
+        if (view->soon_->ready() || ++view->waited_ >= kMostFrames) view->showOn(*on);
+    });
+}
+
+void Overlay::stopWaiting() {
+    if (hook_ && !hookRun_.expired()) hookRt_->removeFrameHook(hook_);
+    hook_ = 0;
+    soon_.reset();
+}
+
 void Overlay::hide() {
+    stopWaiting();
     if (keyStage_) keyStage_->removeEventListener(KeyboardEvent::KEY_DOWN, listener(this, &Overlay::onKey));
     keyStage_ = nullptr;
     if (auto* p = parent()) p->removeChild(this);

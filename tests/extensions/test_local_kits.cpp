@@ -26,6 +26,9 @@
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
+#include "platform/render/ArtCache.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RunCaches.h"
 #include "shell/ShellFixture.h"
 
 namespace vimo {
@@ -374,6 +377,56 @@ TEST_F(LocalKitsTest, PromptCountsLastFromRunToRun) {
     rt.tick();
     ASSERT_NE(box->prompt(), nullptr);
     EXPECT_EQ(text(box->prompt(), "title_txt"), "Please rate vimo!");
+    EXPECT_EQ(stage().getChildAt(stage().numChildren() - 1), box->prompt());
+}
+
+// With a screen renderer the prompt waits unshown for the few frames its art takes on the
+// helper threads, so the frame that shows it makes no raster; should the player leave the
+// screen that asked meanwhile, it does not show, and the next asking works as before.
+TEST_F(LocalKitsTest, ThePromptShowsOnceItsArtIsMadeAhead) {
+    stage().setScreenSize(640, 1136);
+    Renderer renderer(stage());
+    render::ArtCache& cache = render::runCaches(rt).art;
+    auto frame = [&] {
+        rt.tick();
+        renderer.renderIfChanged();
+    };
+    auto box = std::make_shared<LocalRateBox>();
+    RateBox::install(box);
+    RateBox::create(promptSettings());
+    auto ask = [&](const std::shared_ptr<Sprite>& screen, int events) {
+        box->askFrom(screen.get());
+        for (int i = 0; i < events; ++i) box->incrementEventCount();
+        frame();  // the store answers
+    };
+
+    auto screen = std::make_shared<Sprite>();
+    stage().addChild(screen);
+    ask(screen, 3);
+    ASSERT_EQ(box->state().events, 3);
+    EXPECT_EQ(box->prompt(), nullptr);
+    stage().removeChild(screen.get());  // a game starts
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_EQ(box->prompt(), nullptr) << "shown over a screen the player has left";
+
+    auto next = std::make_shared<Sprite>();
+    stage().addChild(next);
+    ask(next, 1);
+    EXPECT_EQ(box->prompt(), nullptr);
+    const size_t asked = cache.bytes();
+    size_t held = asked;
+    int waited = 0;
+    for (; waited < 30 && !box->prompt(); ++waited) {
+        held = cache.bytes();
+        frame();
+    }
+    ASSERT_NE(box->prompt(), nullptr);
+    EXPECT_GE(waited, 2);
+    EXPECT_LE(waited, 12);
+    // Its panel, buttons and monster were made ahead; only the monster's next pose (it breathes
+    // once it is on the stage) is left to the frame that shows it.
+    EXPECT_GT(held, asked + 584 * 774 * 4);
+    EXPECT_LT(cache.bytes() - held, (held - asked) / 4) << "the frame that showed the prompt made its rasters";
     EXPECT_EQ(stage().getChildAt(stage().numChildren() - 1), box->prompt());
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "platform/render/ArtAhead.h"
 #include "platform/render/ArtCache.h"
 #include "platform/render/RasterWork.h"
 #include "platform/render/RunCaches.h"
@@ -472,6 +473,55 @@ TEST_F(RenderSvg, ExpectedArtIsMadeAheadAndKeptOffTheStage) {
     frames(90);  // past the sweeps that let go of art off the stage
     EXPECT_GE(cache.bytes(), held);
     EXPECT_TRUE(colourNear(px(384, 512), 0xFF000000));
+}
+
+// What shows within a few frames has its art made ahead and says when it is ready; the frame
+// that shows it makes no raster and shows what drawing makes. It is not kept like expected art:
+// once it has left the stage, the sweep lets go of it.
+TEST_F(RenderSvg, ArtShownSoonSaysWhenItIsMadeAndIsNotKeptAfterwards) {
+    render::ArtCache& cache = render::runCaches(rt).art;
+    auto frames = [&](int n) { playFrames(rt, renderer, n); };
+    auto placed = [] {
+        auto figure = std::make_shared<Shape>(figureArt({0, 0, 400, 300}));
+        figure->setX(150.25);
+        figure->setY(300.5);
+        figure->setScale(1.37);
+        return figure;
+    };
+    frames(2);
+    auto holder = std::make_shared<Sprite>();
+    stage().addChild(holder);
+    auto figure = placed();
+    size_t before = cache.bytes();
+    auto soon = render::showSoon(figure, holder);
+    ASSERT_NE(soon, nullptr);
+    EXPECT_FALSE(soon->ready());
+    for (int i = 0; i < 3000 && !soon->ready(); ++i) frames(1);  // the helper threads take their time
+    ASSERT_TRUE(soon->ready());
+    size_t held = cache.bytes();
+    EXPECT_GT(held, before + 400 * 300 * 4);
+    holder->addChild(figure);
+    frames(1);
+    EXPECT_EQ(cache.bytes(), held);
+    std::string ahead = screenBytes(renderer);
+
+    holder->removeChild(figure.get());
+    auto again = placed();  // new art: its raster is made as it is drawn
+    holder->addChild(again);
+    frames(1);
+    EXPECT_TRUE(screenBytes(renderer) == ahead) << "a raster made ahead differs from one made when drawn";
+
+    soon.reset();
+    holder->removeChild(again.get());
+    auto ticker = std::make_shared<Sprite>();  // something that changes, so that frames are drawn
+    ticker->graphics().beginFill(0x00FF00);
+    ticker->graphics().drawRect(0, 0, 4, 4);
+    stage().addChild(ticker);
+    for (int i = 0; i < 90; ++i) {  // past the sweeps that let go of art off the stage
+        ticker->setX(i % 2);
+        frames(1);
+    }
+    EXPECT_LE(cache.bytes(), before);
 }
 
 // Two runs alive in one process keep their own art: what the second draws, its small budget

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/RunContext.h"
+#include "platform/Runtime.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
 #include "platform/Symbol.h"
@@ -29,6 +31,13 @@ public:
     }
     // Out of time. With no room left in the art cache, texts are still laid out.
     bool out() const { return Clock::now() >= until_; }
+    // Starts anew the account of what take() left undone.
+    void startAccount() {
+        full_ = false;
+        making_ = false;
+    }
+    // All that take() was given since the account began is made, in time and with room.
+    bool allMade() const { return !full_ && !making_ && !out(); }
 
     // Looks for what waits faded out below `o` (drawn under `parent`), drawn before `cover`.
     void seek(const DisplayObject& o, const Matrix& parent, const DisplayObject& cover) {
@@ -50,7 +59,8 @@ public:
         if (!o.visible() || out()) return;
         moving = moving || o.drawnRecord().keepsMoving(frame_);
         if (auto* sh = dynamic_cast<const Shape*>(&o)) {
-            if (!full_ && sh->art() && !prepareVectorArt(caches_.art, *sh->art(), m, width_, height_, keep_, moving, expected_))
+            if (!full_ && sh->art() && !prepareVectorArt(caches_.art, *sh->art(), m, width_, height_, keep_, moving, expected_,
+                                                              &making_))
                 full_ = true;
         } else if (auto* t = dynamic_cast<const TextField*>(&o)) {
             prepareText(*t, caches_.text);
@@ -69,6 +79,7 @@ private:
     uint64_t frame_;
     Clock::time_point until_;
     bool full_ = false;  // no room left in the art cache
+    bool making_ = false;  // a raster taken is still being made
     bool passed_ = false;  // the seek went past the cover
     double keep_ = 0;
     bool expected_ = false;
@@ -84,6 +95,17 @@ bool toStage(const DisplayObject& o, const Stage& stage, Matrix& out) {
 }
 
 } // namespace
+
+std::shared_ptr<SoonShown> showSoon(std::shared_ptr<const DisplayObject> object,
+                                    std::weak_ptr<const DisplayObject> parent) {
+    Runtime& rt = Runtime::current();
+    if (!rt.context().damage.collector) return nullptr;
+    auto soon = std::make_shared<SoonShown>(std::move(object), std::move(parent));
+    auto& list = runCaches(rt).soon;
+    std::erase_if(list, [](const auto& s) { return s.expired(); });
+    list.push_back(soon);
+    return soon;
+}
 
 void ArtAhead::expect(std::shared_ptr<const DisplayObject> object, std::weak_ptr<const DisplayObject> parent) {
     expected_.push_back({std::move(object), std::move(parent)});
@@ -108,6 +130,17 @@ void ArtAhead::prepare(RunCaches& caches, const Stage& stage, const DisplayObjec
         Matrix m;
         if (parent && toStage(*parent, stage, m))
             walk.take(*e.object, device.concat(m).concat(e.object->localMatrix()), false);
+    }
+    // What shows soon is ready once a frame finds all of its art made.
+    walk.keepUsedWithin(1.0);
+    for (const auto& weak : caches.soon) {
+        auto soon = weak.lock();
+        auto parent = soon ? soon->parent_.lock() : nullptr;
+        Matrix m;
+        if (!parent || soon->ready_ || !toStage(*parent, stage, m)) continue;
+        walk.startAccount();
+        walk.take(*soon->object_, device.concat(m).concat(soon->object_->localMatrix()), false);
+        soon->ready_ = walk.allMade();
     }
 }
 

@@ -15,6 +15,28 @@ namespace vimo::render {
 class ArtCache;
 struct RunCaches;
 
+// Something the game is about to put on the stage that should not make its art in the frame
+// that shows it: the run's screen renderer makes that art ahead and says when it is ready.
+class SoonShown {
+public:
+    SoonShown(std::shared_ptr<const DisplayObject> object, std::weak_ptr<const DisplayObject> parent)
+        : object_(std::move(object)), parent_(std::move(parent)) {}
+    // Every raster and text layout of its drawing, as it is placed now, is made.
+    bool ready() const { return ready_; }
+
+private:
+    friend class ArtAhead;
+    std::shared_ptr<const DisplayObject> object_;
+    std::weak_ptr<const DisplayObject> parent_;
+    bool ready_ = false;
+};
+
+// Asks the current run's screen renderer to make the art of `object`, shown soon as a child of
+// `parent` as it is placed now, ahead; null when the run has none (nothing draws: it may show
+// at once). Asked only as long as the answer lives.
+std::shared_ptr<SoonShown> showSoon(std::shared_ptr<const DisplayObject> object,
+                                    std::weak_ptr<const DisplayObject> parent);
+
 class ArtAhead {
 public:
     // `object` will be shown as a child of `parent` (on the stage), as it is placed now.
@@ -23,7 +45,7 @@ public:
     void markExpected(ArtCache& cache) const;
 
     // Prepares what waits on `stage` faded out under `cover` (an object that covers the whole
-    // screen with opaque paint) and what is expected, drawn at `scale` onto a `width` x `height`
+    // screen with opaque paint), what is expected and what shows soon, drawn at `scale` onto a `width` x `height`
     // screen after the run's `frame`, for about `budgetMs` of this thread's time at most, into
     // the run's `caches`.
     void prepare(RunCaches& caches, const Stage& stage, const DisplayObject* cover, double scale, int width, int height,

@@ -74,6 +74,11 @@ bool ArtCache::roomAhead(size_t bytes, double keepSeconds) {
     return bytes_ + bytes <= budget_;
 }
 
+bool ArtCache::roomSoon(size_t bytes, double keepSeconds) {
+    if (bytes_ + bytes > budget_) trim(bytes, keepSeconds, true);
+    return bytes_ + bytes <= budget_ + budget_ / 2;
+}
+
 void ArtCache::trim(size_t incoming, double keepSeconds, bool ahead) {
     std::erase_if(entries_, [](const std::weak_ptr<Entry>& w) { return w.expired(); });
     if (marker_) {

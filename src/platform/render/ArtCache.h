@@ -97,6 +97,9 @@ public:
     // Whether `bytes` more fit in the budget for art made ahead of its showing, once what
     // nothing shows and what was last used `keepSeconds` ago or more have made room.
     bool roomAhead(size_t bytes, double keepSeconds);
+    // The same for art that shows within a few frames: it may go past the budget as far as the
+    // frame that shows it would (what shows then holds up to half the budget more).
+    bool roomSoon(size_t bytes, double keepSeconds);
 
 private:
     // Lets art go until `incoming` more bytes fit, shown art used within `keepSeconds` only

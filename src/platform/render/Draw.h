@@ -55,8 +55,11 @@ void drawBitmap(cairo_t* cr, const Bitmap& bitmap, const Inherited& paint);
 // ahead, on the helper thread (RasterWork.h), as for art that is `moving` or at rest; nothing
 // when it has one. False when `cache` has no room for it without letting go of shown art used
 // within `keepSeconds`. `expected`: the art is expected back whenever it leaves the stage.
+// With `making` the art shows within a few frames: room is made as that frame would make it,
+// and `making` is set while its raster is still being made.
 bool prepareVectorArt(ArtCache& cache, const VectorArt& art, const Matrix& device, double targetWidth,
-                      double targetHeight, double keepSeconds, bool moving, bool expected = false);
+                      double targetHeight, double keepSeconds, bool moving, bool expected = false,
+                      bool* making = nullptr);
 // Lays out a text field's text now, as drawing it will.
 void prepareText(const TextField& field, TextLayouts& layouts);
 

@@ -6,6 +6,7 @@
 // game measures use the current run's.
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/ArtCache.h"
 
@@ -17,6 +18,7 @@ class TextField;
 namespace vimo::render {
 
 struct CachedLayout;
+class SoonShown;
 
 // The pango layouts of the run's text fields, one per field, each rebuilt when its field
 // changes (TextDraw.cpp).
@@ -39,6 +41,7 @@ private:
 struct RunCaches {
     ArtCache art;
     TextLayouts text;
+    std::vector<std::weak_ptr<SoonShown>> soon;  // art the screen renderer makes ahead (ArtAhead.h)
 };
 
 // The caches of `rt`, made on first use.

@@ -567,7 +567,7 @@ void drawFlat(cairo_t* cr, const FlatRect& f, const Inherited& paint) {
 } // namespace
 
 bool prepareVectorArt(ArtCache& cache, const VectorArt& art, const Matrix& device, double targetWidth,
-                      double targetHeight, double keepSeconds, bool moving, bool expected) {
+                      double targetHeight, double keepSeconds, bool moving, bool expected, bool* making) {
     if (art.bounds.isEmpty()) return true;
     SvgCache& c = cacheOf(art, cache);
     if (expected) c.expected = true;
@@ -581,6 +581,7 @@ bool prepareVectorArt(ArtCache& cache, const VectorArt& art, const Matrix& devic
         if (sameScale(r->sx, plan.sx) && sameScale(r->sy, plan.sy) && r->window.contains(plan.need)) {
             // Held for the frame that will show it.
             if (r->ahead) r->lastUse = cache.tick();
+            if (making && r->making && !r->making->done()) *making = true;
             return true;
         }
         // Made ahead for another scale and not drawn yet: the art is changing its size.
@@ -590,8 +591,9 @@ bool prepareVectorArt(ArtCache& cache, const VectorArt& art, const Matrix& devic
     PixelBox area = inkPart(c, art, plan.sx, plan.sy, plan.window);
     size_t bytes = size_t(std::max(1, area.x1 - area.x0)) * size_t(std::max(1, area.y1 - area.y0)) * 4;
     // Never at the cost of what shows now.
-    if (!cache.roomAhead(bytes, keepSeconds)) return false;
-    makeRaster(c, art, plan.sx, plan.sy, plan.window, true);
+    if (!(making ? cache.roomSoon(bytes, keepSeconds) : cache.roomAhead(bytes, keepSeconds))) return false;
+    Raster* r = makeRaster(c, art, plan.sx, plan.sy, plan.window, true);
+    if (making && r && r->making && !r->making->done()) *making = true;
     return true;
 }
 
