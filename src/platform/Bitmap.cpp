@@ -2,10 +2,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "platform/Log.h"
+#include "platform/PixelPages.h"
 
 namespace vimo {
+
+void* allocatePixels(size_t bytes) {
+    if (bytes < kOwnPagesFrom) return ::operator new(bytes);
+    void* data = mapPixels(bytes);
+    if (!data) throw std::bad_alloc();  // as the heap would
+    return data;
+}
+
+void freePixels(void* data, size_t bytes) noexcept {
+    if (!data) return;
+    if (bytes >= kOwnPagesFrom) {
+        unmapPixels(data, bytes);
+    } else {
+        ::operator delete(data);
+    }
+}
 
 namespace {
 uint32_t premultiply(uint32_t argb) {

@@ -1,5 +1,6 @@
 #pragma once
 // Pixel images. BitmapData stores premultiplied ARGB rows (the renderer's native layout).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,25 @@
 namespace vimo {
 
 class Bitmap;
+
+// Large pixels take pages of their own (PixelPages.h), mapped in one go and given back when
+// they go: a photo of the screen would otherwise fault its megabytes in page by page.
+void* allocatePixels(size_t bytes);
+void freePixels(void* data, size_t bytes) noexcept;
+
+template <class T>
+struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <class U>
+    PixelAllocator(const PixelAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(allocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { freePixels(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PixelAllocator<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const PixelAllocator<U>&) const { return false; }
+};
 
 class BitmapData {
 public:
@@ -51,7 +71,7 @@ private:
     int width_, height_;
     bool transparent_;
     bool disposed_ = false;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t, PixelAllocator<uint32_t>> pixels_;
     uint64_t revision_ = 0;
     friend class Bitmap;
     std::vector<Bitmap*> viewers_;  // Bitmaps that show these pixels (they sign off when they go)

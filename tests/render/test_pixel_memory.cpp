@@ -1,5 +1,5 @@
-// Surfaces whose pixels live in pages of their own: clear, drawn exactly as cairo's own, and
-// their pages gone with them.
+// Surfaces and bitmaps whose pixels live in pages of their own: clear, drawn exactly as
+// cairo's own, and their pages gone with them.
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/Bitmap.h"
 #include "platform/render/PixelMemory.h"
 
 namespace vimo::render {
@@ -71,6 +72,36 @@ TEST(PixelMemory, SizesCairoRefusesGiveASurfaceInError) {
         cairo_surface_t* s = newPixelSurface(w, h);
         EXPECT_NE(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << w << " x " << h;
         cairo_surface_destroy(s);
+    }
+}
+
+// A bitmap's pixels come from the heap or from pages of their own by size: either way they
+// hold their fill and their pixels, and large ones give their pages back on dispose.
+TEST(PixelMemory, BitmapPixelsOfEverySizeHoldTheirFillAndGiveTheirPagesBack) {
+    struct Case {
+        int w, h;
+    };
+    // Heap, just over the own-pages size, and a photo of a screen (huge pages).
+    for (Case c : {Case{30, 20}, Case{128, 129}, Case{800, 1500}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        BitmapData clear(c.w, c.h, true, 0);
+        BitmapData filled(c.w, c.h, false, 0x336699);
+        ASSERT_EQ(clear.width(), c.w);
+        for (int y = 0; y < c.h; y += 7)
+            for (int x = 0; x < c.w; x += 5) {
+                ASSERT_EQ(clear.getPixel32(x, y), 0u);
+                ASSERT_EQ(filled.getPixel32(x, y), 0xFF336699u);
+            }
+        EXPECT_EQ(filled.getPixel32(c.w - 1, c.h - 1), 0xFF336699u);
+        clear.setPixel32(c.w - 1, c.h - 1, 0xFFFF0000);
+        EXPECT_EQ(clear.getPixel32(c.w - 1, c.h - 1), 0xFFFF0000u);
+        const uint32_t* data = clear.data();
+        bool ownPages = size_t(clear.stride()) * size_t(c.h) >= kOwnPagesFrom;
+        clear.dispose();
+        EXPECT_EQ(clear.getPixel32(0, 0), 0u);
+        if (ownPages) {
+            EXPECT_FALSE(mapped(data));
+        }
     }
 }
 
