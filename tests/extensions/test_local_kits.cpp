@@ -354,6 +354,22 @@ RateBox::Settings promptSettings() {
     return s;
 }
 
+// The rating box of `run` on the store in `folder`: launched, one event counted, the store's
+// answers taken in.
+std::shared_ptr<LocalRateBox> launchedAndCounted(Runtime& run, const std::string& folder,
+                                                 std::function<int64_t()> wallClock) {
+    Extensions::current().dataFolder = folder;
+    Extensions::current().wallClock = std::move(wallClock);
+    auto box = std::make_shared<LocalRateBox>();
+    RateBox::install(box);
+    RateBox::create(promptSettings());
+    box->onLaunch();
+    box->incrementEventCount();
+    Extensions::current().database().waitIdle();
+    run.tick();
+    return box;
+}
+
 TEST_F(LocalKitsTest, PromptCountsLastFromRunToRun) {
     {
         Runtime run;  // an earlier run of the game
@@ -549,15 +565,7 @@ TEST_F(LocalKitsTest, APromptStoreThatCanOnlyBeReadKeepsEarlierAnswers) {
         test::FilePermissionsBind bind;
         ASSERT_TRUE(bind.binding());
         Runtime run;
-        Extensions::current().dataFolder = folder;
-        Extensions::current().wallClock = [this] { return now; };
-        auto box = std::make_shared<LocalRateBox>();
-        RateBox::install(box);
-        RateBox::create(promptSettings());
-        box->onLaunch();
-        box->incrementEventCount();
-        Extensions::current().database().waitIdle();
-        run.tick();
+        auto box = launchedAndCounted(run, folder, [this] { return now; });
         EXPECT_EQ(box->state().never, never);
         EXPECT_EQ(box->state().events, 6);
         EXPECT_EQ(box->state().launches, 5);
@@ -633,15 +641,7 @@ TEST_F(LocalKitsTest, StoredCountsAtTheEndsOfTheRange) {
         }
         {
             Runtime run;
-            Extensions::current().dataFolder = folder;
-            Extensions::current().wallClock = [this] { return now; };
-            auto box = std::make_shared<LocalRateBox>();
-            RateBox::install(box);
-            RateBox::create(promptSettings());
-            box->onLaunch();
-            box->incrementEventCount();
-            Extensions::current().database().waitIdle();
-            run.tick();
+            auto box = launchedAndCounted(run, folder, [this] { return now; });
             EXPECT_EQ(box->prompt() != nullptr, c.asks);
         }
         sqlite3* db = nullptr;

@@ -66,6 +66,18 @@ protected:
         Point b = space->globalToLocal(f->localToGlobal({x0 + tw, 2 + th}));
         return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     }
+    static constexpr const char* kEveryProfile[] = {"phone",       "phone-tall", "tablet", "tablet-retina",
+                                                    "tablet-wide", "small",      "desktop"};
+    // A fresh run on `profile` whose first game has just ended; null when it did not get there.
+    Spiel* lostGameOn(const char* profile) {
+        newRun();
+        startApp(profile);
+        Spiel* s = enterQuiz();
+        if (!s) return nullptr;
+        startGame();
+        if (!waitForOpenCard() || !waitForGameOver()) return nullptr;
+        return s;
+    }
     // The height of a field's font in device pixels.
     double devicePixels(TextField* f) {
         const double size = f->textFormat().size.value_or(12);
@@ -168,15 +180,10 @@ bool differs(uint32_t a, uint32_t b) {
 // drawn above it (the game-service panel, the restart overlay, the buttons) covers any of it,
 // while it pulls its game-over face and when it is back to normal.
 TEST_F(QuizLayoutTest, NothingCoversTheMonsterAtGameOver) {
-    for (const char* profile : {"phone", "phone-tall", "tablet", "tablet-retina", "tablet-wide", "small", "desktop"}) {
+    for (const char* profile : kEveryProfile) {
         SCOPED_TRACE(profile);
-        newRun();
-        startApp(profile);
-        Spiel* s = enterQuiz();
-        ASSERT_NE(s, nullptr);
-        startGame();
-        ASSERT_NE(waitForOpenCard(), nullptr);
-        ASSERT_TRUE(waitForGameOver());
+        Spiel* s = lostGameOn(profile);
+        ASSERT_NE(s, nullptr) << "no game over";
         Renderer renderer(stage());
         DisplayObject* monster = s->monster_mc();
         for (double wait : {0.4, 1.2}) {
@@ -221,15 +228,10 @@ TEST_F(QuizLayoutTest, NothingCoversTheMonsterAtGameOver) {
 // camera and close button) lies wholly in that band; elsewhere none of it shows: no drawing
 // of the panel is cut by the screen's edge or the photo.
 TEST_F(QuizLayoutTest, ThePhotoPanelsHeaderShowsWholeOrNotAtAll) {
-    for (const char* profile : {"phone", "phone-tall", "tablet", "tablet-retina", "tablet-wide", "small", "desktop"}) {
+    for (const char* profile : kEveryProfile) {
         SCOPED_TRACE(profile);
-        newRun();
-        startApp(profile);
-        Spiel* s = enterQuiz();
-        ASSERT_NE(s, nullptr);
-        startGame();
-        ASSERT_NE(waitForOpenCard(), nullptr);
-        ASSERT_TRUE(waitForGameOver());
+        Spiel* s = lostGameOn(profile);
+        ASSERT_NE(s, nullptr) << "no game over";
         rt.advance(1.05);
         pressStage(centreOnStage(s->neustart_btn()->child<MovieClip>("foto_btn")));
         rt.advance(0.35);
