@@ -174,8 +174,6 @@ struct SvgCache final : ArtCache::Entry {
     }
 };
 
-bool sameScale(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(a, b); }
-
 bool parse(SvgCache& c, const VectorArt& art);
 
 // The art's entry in `cache`. Art drawn by another run than the one that made its entry (or
@@ -381,9 +379,6 @@ Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, cons
     c.rasters.push_back(std::move(r));
     return c.rasters.back().get();
 }
-
-// The scale ladder for moving art: steps of √2.
-double stepAbove(double s) { return std::pow(2.0, std::ceil(2 * std::log2(s) - 1e-9) / 2); }
 
 bool fits(const VectorArt& art, double sx, double sy) {
     return art.bounds.width * sx <= kMaxRasterSide && art.bounds.height * sy <= kMaxRasterSide;
