@@ -387,12 +387,13 @@ std::shared_ptr<VectorArt> figureArt(Rectangle at) {
 }
 
 // A cover that paints the whole screen opaque, bleeding past it like a screen's background.
-std::shared_ptr<Shape> opaqueCover() {
+std::shared_ptr<Shape> opaqueCover(double resolution = 1) {
     auto art = std::make_shared<VectorArt>();
     art->source = "test cover";
     art->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='808' height='1064'>"
                "<rect width='808' height='1064' fill='#203060'/><circle cx='404' cy='532' r='200' fill='#ffffff'/></svg>";
     art->bounds = {-20, -20, 808, 1064};
+    art->resolution = resolution;
     return std::make_shared<Shape>(art);
 }
 
@@ -448,6 +449,43 @@ TEST_F(RenderSvg, ArtWaitingFadedOutUnderACoverIsRasterisedAheadWithTheSamePixel
     frames(1);
     EXPECT_GT(cache.bytes(), held);
     EXPECT_TRUE(screenBytes(renderer) == ahead) << "a raster made ahead differs from one made when drawn";
+}
+
+// Soft art keeps a raster of a quarter of the pixels at half the resolution, shows its colours
+// where they are, fades, and still counts as a cover that what waits under it is made ahead
+// beneath.
+TEST_F(RenderSvg, SoftArtHasAQuarterOfThePixelsAndStillCoversTheScreen) {
+    render::ArtCache& cache = render::runCaches(rt).art;
+    auto frames = [&](int n) { playFrames(rt, renderer, n); };
+    size_t held[2] = {};
+    const double resolutions[] = {1, 0.5};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(resolutions[i]);
+        frames(2);
+        size_t before = cache.bytes();
+        auto cover = opaqueCover(resolutions[i]);
+        stage().addChild(cover);
+        frames(1);
+        held[i] = cache.bytes() - before;
+        EXPECT_TRUE(colourNear(px(384, 512), 0xFFFFFFFF));
+        EXPECT_TRUE(colourNear(px(20, 20), 0xFF203060));
+        EXPECT_TRUE(colourNear(px(767, 1023), 0xFF203060));
+        cover->setAlpha(0.5);
+        frames(1);
+        EXPECT_TRUE(colourNear(px(20, 20), 0xFF101830));
+        cover->setAlpha(1);
+        auto screen = std::make_shared<Sprite>();
+        screen->addChild(std::make_shared<Shape>(figureArt({100, 100, 400, 300})));
+        screen->setAlpha(0);
+        stage().addChildAt(screen, 0);
+        size_t covered = cache.bytes();
+        frames(3);
+        EXPECT_GT(cache.bytes(), covered + 400 * 300 * 4);  // made ahead under the cover
+        stage().removeChild(cover.get());
+        stage().removeChild(screen.get());
+        frames(90);  // past the sweeps
+    }
+    EXPECT_LE(held[1] * 3, held[0]);
 }
 
 // What the game says it will show gets its art made ahead, and keeps it while it is off the

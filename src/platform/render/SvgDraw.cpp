@@ -514,7 +514,8 @@ RasterPlan planRaster(const VectorArt& art, const Matrix& m, const Target& targe
                       Motion motion = {}) {
     RasterPlan p;
     const Rectangle& b = art.bounds;
-    double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    // Soft art's own scale has fewer pixels than the device's.
+    double sx = std::hypot(m.a, m.b) * art.resolution, sy = std::hypot(m.c, m.d) * art.resolution;
     // While it moves, the raster of the ladder's next step stands in for the exact one.
     p.sx = sx, p.sy = sy;
     if (ladder && fits(art, stepAbove(sx), stepAbove(sy))) p.sx = stepAbove(sx), p.sy = stepAbove(sy);
@@ -646,6 +647,10 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
     }
 
     cairo_filter_t filter = pixelExact ? CAIRO_FILTER_NEAREST : fast ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
+    // Soft art shown translucent is fading in or out (a screen change's cover): its pixels are
+    // enlarged as they are, a third of the work of smoothing them, and smoothed once it shows
+    // at full alpha.
+    if (art.resolution < 1 && paint.alpha < 1) filter = CAIRO_FILTER_NEAREST;
     if (approximate || filter == CAIRO_FILTER_BILINEAR) noteApproximated(cr, *paint.pass, b);
 
     cairo_save(cr);
