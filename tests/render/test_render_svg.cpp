@@ -331,7 +331,7 @@ std::shared_ptr<VectorArt> artOf(const std::string& svg, Rectangle at) {
 
 // Art that bleeds far past the screen keeps a raster of about what shows, not of the whole;
 // once it has left the stage it lets go of it. A document of one flat rectangle (a dimming
-// layer) is filled without any raster.
+// layer), square or rounded (a card's shadow), is filled without any raster.
 TEST_F(RenderSvg, RastersHoldWhatShowsAndGoWhenTheArtLeavesTheStage) {
     render::ArtCache& cache = render::runCaches(rt).art;
     frame();
@@ -339,7 +339,7 @@ TEST_F(RenderSvg, RastersHoldWhatShowsAndGoWhenTheArtLeavesTheStage) {
     const size_t screenBytes = size_t(768) * 1024 * 4;
     auto bleed = std::make_shared<Shape>(artOf(
         "<svg xmlns='http://www.w3.org/2000/svg' width='3000' height='3000'>"
-        "<rect x='0' y='0' width='3000' height='3000' rx='8' fill='#00ff00'/></svg>",
+        "<g><rect x='0' y='0' width='3000' height='3000' rx='8' fill='#00ff00'/></g></svg>",
         {-1000, -1000, 3000, 3000}));
     stage().addChild(bleed);
     frame();
@@ -365,6 +365,20 @@ TEST_F(RenderSvg, RastersHoldWhatShowsAndGoWhenTheArtLeavesTheStage) {
     for (int i = 0; i < 60; ++i) frame();
     EXPECT_LE(cache.bytes(), before);
     EXPECT_TRUE(colourNear(px(400, 500), 0xFF102030));  // a quarter of the colour over black
+
+    stage().removeChild(dim.get());
+    auto shadow = std::make_shared<Shape>(artOf(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='600' viewBox='0 0 400 600'>"
+        "<rect width='400' height='600' rx='40' fill='#ff0000' fill-opacity='0.5'/></svg>",
+        {100, 100, 400, 600}));
+    stage().addChild(shadow);
+    frame();
+    EXPECT_LE(cache.bytes(), before);
+    EXPECT_TRUE(colourNear(px(300, 400), 0xFF800000));  // half the colour over black
+    EXPECT_TRUE(colourNear(px(101, 400), 0xFF800000));  // the straight edge
+    EXPECT_TRUE(colourNear(px(103, 103), 0xFF000000));  // outside the rounded corner
+    EXPECT_TRUE(colourNear(px(498, 698), 0xFF000000));
+    EXPECT_TRUE(colourNear(px(116, 116), 0xFF800000));  // inside it
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/render/RasterWork.h"
 #include "platform/render/RunCaches.h"
 #include "platform/render/SvgPicture.h"
+#include "platform/render/SvgProgram.h"
 
 namespace vimo::render {
 
@@ -72,6 +73,7 @@ struct FlatRect {
     Rectangle box;  // in the art's own pixels
     uint32_t rgb = 0;
     double opacity = 1;
+    double rx = 0, ry = 0;  // rounded corners, when both are above 0
 };
 
 struct SvgCache final : ArtCache::Entry {
@@ -188,13 +190,18 @@ SvgCache& cacheOf(const VectorArt& art, ArtCache& cache) {
     c->art = &art;
     art.cache = c;
     cache.enlist(c);
-    // One flat rectangle, shown at its own size, is filled directly: no raster at all.
+    // One flat rectangle, shown at its own size, is filled directly: no raster at all. Rounded
+    // corners are filled as the raster would draw them, so the rectangle must lie inside.
     if (parse(*c, art) && c->picture && c->picture->width() == art.bounds.width &&
         c->picture->height() == art.bounds.height) {
-        if (auto f = c->picture->flatRect())
-            c->flat = FlatRect{Rectangle{art.bounds.x + f->x, art.bounds.y + f->y, f->width, f->height}.intersect(art.bounds),
-                               f->rgb, std::clamp(f->opacity, 0.0, 1.0)};
-        c->dropParsed();  // never drawn from again
+        if (auto f = c->picture->flatRect()) {
+            Rectangle box{art.bounds.x + f->x, art.bounds.y + f->y, f->width, f->height};
+            Rectangle inside = box.intersect(art.bounds);
+            bool rounded = f->rx > 0 && f->ry > 0;
+            if (!rounded || (inside.x == box.x && inside.y == box.y && inside.width == box.width && inside.height == box.height))
+                c->flat = FlatRect{inside, f->rgb, std::clamp(f->opacity, 0.0, 1.0), rounded ? f->rx : 0, rounded ? f->ry : 0};
+        }
+        c->dropParsed();  // read again when a raster is made
     }
     return *c;
 }
@@ -540,13 +547,20 @@ RasterPlan planRaster(const VectorArt& art, const Matrix& m, const Target& targe
     return p;
 }
 
-// Fills a flat rectangle; upright, it lands on whole device pixels as a raster would.
+// Fills a flat rectangle; upright and square, it lands on whole device pixels as a raster would.
 void drawFlat(cairo_t* cr, const FlatRect& f, const Inherited& paint) {
     if (f.box.isEmpty()) return;
     Rgba c = transformColor(f.rgb, f.opacity, paint.color);
     Matrix m = currentMatrix(cr);
     cairo_save(cr);
-    if (m.b == 0 && m.c == 0) {
+    if (f.rx > 0) {
+        svg::PathData path;
+        svg::roundedRect(path, f.box.x, f.box.y, f.box.width, f.box.height, std::min(f.rx, f.box.width / 2),
+                    std::min(f.ry, f.box.height / 2));
+        cairo_path_t p{CAIRO_STATUS_SUCCESS, path.data(), int(path.size())};
+        cairo_new_path(cr);
+        cairo_append_path(cr, &p);
+    } else if (m.b == 0 && m.c == 0) {
         Point a = m.apply(f.box.x, f.box.y), b = m.apply(f.box.right(), f.box.bottom());
         double l = std::round(std::min(a.x, b.x)), t = std::round(std::min(a.y, b.y));
         double w = std::ceil(std::fabs(b.x - a.x) - 1e-6), h = std::ceil(std::fabs(b.y - a.y) - 1e-6);
