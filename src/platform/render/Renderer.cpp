@@ -40,7 +40,7 @@ Renderer::~Renderer() {
 
 void Renderer::markShown() const {
     if (!stageLife_.expired()) render::markArtOnStage(*stage_, caches_->art);
-    ahead_.art.markExpected(caches_->art);
+    ahead_.art.markExpected(*caches_);
 }
 
 void Renderer::expect(std::shared_ptr<const DisplayObject> object, std::weak_ptr<const DisplayObject> parent) {
