@@ -470,7 +470,18 @@ TEST_F(RenderSvg, ArtWaitingFadedOutUnderACoverIsRasterisedAheadWithTheSamePixel
 // beneath.
 TEST_F(RenderSvg, SoftArtHasAQuarterOfThePixelsAndStillCoversTheScreen) {
     render::ArtCache& cache = render::runCaches(rt).art;
-    auto frames = [&](int n) { playFrames(rt, renderer, n); };
+    // Something changes in every frame, as in the game, so that every frame is drawn.
+    auto ticker = std::make_shared<Sprite>();
+    ticker->graphics().beginFill(0x00FF00);
+    ticker->graphics().drawRect(0, 0, 4, 4);
+    ticker->setY(1000);
+    stage().addChild(ticker);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ticker->setX(ticker->x() == 0 ? 1 : 0);
+            playFrames(rt, renderer, 1);
+        }
+    };
     size_t held[2] = {};
     const double resolutions[] = {1, 0.5};
     for (int i = 0; i < 2; ++i) {
@@ -479,22 +490,25 @@ TEST_F(RenderSvg, SoftArtHasAQuarterOfThePixelsAndStillCoversTheScreen) {
         size_t before = cache.bytes();
         auto cover = opaqueCover(resolutions[i]);
         stage().addChild(cover);
-        frames(1);
+        frames(2);
         held[i] = cache.bytes() - before;
         EXPECT_TRUE(colourNear(px(384, 512), 0xFFFFFFFF));
         EXPECT_TRUE(colourNear(px(20, 20), 0xFF203060));
         EXPECT_TRUE(colourNear(px(767, 1023), 0xFF203060));
-        cover->setAlpha(0.5);
-        frames(1);
-        EXPECT_TRUE(colourNear(px(20, 20), 0xFF101830));
-        cover->setAlpha(1);
         auto screen = std::make_shared<Sprite>();
-        screen->addChild(std::make_shared<Shape>(figureArt({100, 100, 400, 300})));
+        auto figure = std::make_shared<Shape>(figureArt({0, 0, 400, 300}));
+        figure->setX(150.25);
+        figure->setY(300.5);
+        figure->setScale(1.37);
+        screen->addChild(figure);
         screen->setAlpha(0);
         stage().addChildAt(screen, 0);
         size_t covered = cache.bytes();
         frames(3);
         EXPECT_GT(cache.bytes(), covered + 400 * 300 * 4);  // made ahead under the cover
+        cover->setAlpha(0.5);
+        frames(1);
+        EXPECT_TRUE(colourNear(px(20, 20), 0xFF101830));
         stage().removeChild(cover.get());
         stage().removeChild(screen.get());
         frames(90);  // past the sweeps
