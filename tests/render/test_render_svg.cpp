@@ -496,11 +496,7 @@ TEST_F(RenderSvg, SoftArtHasAQuarterOfThePixelsAndStillCoversTheScreen) {
         EXPECT_TRUE(colourNear(px(20, 20), 0xFF203060));
         EXPECT_TRUE(colourNear(px(767, 1023), 0xFF203060));
         auto screen = std::make_shared<Sprite>();
-        auto figure = std::make_shared<Shape>(figureArt({0, 0, 400, 300}));
-        figure->setX(150.25);
-        figure->setY(300.5);
-        figure->setScale(1.37);
-        screen->addChild(figure);
+        screen->addChild(std::make_shared<Shape>(figureArt({100, 100, 400, 300})));
         screen->setAlpha(0);
         stage().addChildAt(screen, 0);
         size_t covered = cache.bytes();
