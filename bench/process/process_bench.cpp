@@ -6,8 +6,9 @@
 //     against starting, drawing one 640 x 1136 frame and saving it (both save a PPM, so no
 //     encoder's time is counted; timed to the process's end);
 //   - a played session (bench/session.txt: title, info page, three games, photo, leaderboard)
-//     drawn every frame as the window draws it, on the phone and on the wide tablet: frame
-//     times, the longest frame of each screen change, peak memory, CPU and page faults, beside
+//     drawn every frame as the window draws it and at its pace (--real-time: art made ahead
+//     gets the time between frames it gets there; about 50 s a run), on the phone and on the
+//     wide tablet: frame times, the longest frame of each screen change, peak memory, CPU and page faults, beside
 //     the same session redrawn whole every frame that changed and beside the minimal program
 //     painting as many frames into a window surface of the same size;
 //   - peak memory and CPU use of the window resting on the title under Xvfb against the
@@ -370,7 +371,7 @@ private:
                     Child c;
                     if (which < 2) {
                         c = {freshGame(profile.name), env_};
-                        c.args.insert(c.args.end(), {"--draw-all-frames", "--frame-times", times.string(), "--redraw",
+                        c.args.insert(c.args.end(), {"--real-time", "--frame-times", times.string(), "--redraw",
                                                      which == 0 ? "changed" : "whole", "--script", VIMO_SESSION_SCRIPT});
                     } else {
                         // As many frames as the game's session had (its first run comes first).

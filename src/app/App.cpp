@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 #include "extensions/DesktopExtensions.h"
@@ -116,8 +117,9 @@ void App::expectScreenChangeCover() {
 void App::openScoreStore() {
     Extensions& ext = rt_.local<Extensions>();
     ext.dataFolder = opts_.data ? *opts_.data : defaultDataFolder();
-    // The window never waits for the score store; scripted runs get its answers on the next frame.
-    ext.waitForWork = opts_.headless;
+    // The window never waits for the score store, nor does a headless run at its pace; other
+    // scripted runs get its answers on the next frame.
+    ext.waitForWork = opts_.headless && !opts_.realTime;
     // Opened (on a first run made) on the store's thread while the content loads, so the
     // first frames find it ready; what goes wrong is logged with the first answer.
     ext.database().post([](ScoreStore& store) -> ScoreDatabase::Reply {
@@ -209,6 +211,7 @@ void App::drawEveryFrame() {
     auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     watch_.drawsAll = true;
     watch_.lastEnd = Clock::now();
+    watch_.due = watch_.lastEnd;
     rt_.setRenderHook([this, ms] {
         auto begin = Clock::now();
         renderer_->renderIfChanged();
@@ -216,6 +219,14 @@ void App::drawEveryFrame() {
         // The whole frame: from the end of the last one's drawing, its input and tick included.
         if (watch_.times) watch_.times->frame(ms(end - begin), ms(end - watch_.lastEnd));
         watch_.lastEnd = end;
+        if (opts_.realTime) {
+            // As the window does: the next frame starts a frame's time after this one, sooner
+            // while frames are owed, and at most four frames are owed.
+            auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rt_.frameRate()));
+            watch_.due = std::max(watch_.due + frame, end - 4 * frame);
+            std::this_thread::sleep_until(watch_.due);
+            watch_.lastEnd = std::max(end, Clock::now());  // the wait is not the next frame's work
+        }
     });
 }
 

@@ -69,6 +69,7 @@ private:
         bool drawsAll = false;  // headless: each tick draws what changed
         std::unique_ptr<FrameTimes> times;
         std::chrono::steady_clock::time_point lastEnd;  // the end of the last frame's drawing
+        std::chrono::steady_clock::time_point due;      // --real-time: when the next frame starts
     };
     FrameWatch watch_;
 };

@@ -25,6 +25,9 @@ std::string usage() {
            "                     show the screen as drawn)\n"
            "  --frame-times FILE one line per frame: its draw time and its whole time in ms\n"
            "                     (headless, implies --draw-all-frames)\n"
+           "  --real-time        headless: frames follow one another at the frame rate, as in the\n"
+           "                     window, so art made ahead on helper threads gets the time between\n"
+           "                     frames it gets there (implies --draw-all-frames)\n"
            "  --redraw whole|changed  redraw every changed frame whole, or only what changed (default)\n"
            "  --demo             show the runtime's demo scene instead of the game\n"
            "  --preview SYMBOL[:FRAME][@X,Y][*SCALE]   show a library symbol over the game (repeatable)\n"
@@ -97,6 +100,9 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             if (!value(o.titleFrame)) return false;
             o.headless = true;
         } else if (a == "--draw-all-frames") {
+            o.drawAllFrames = true;
+        } else if (a == "--real-time") {
+            o.realTime = true;
             o.drawAllFrames = true;
         } else if (a == "--frame-times") {
             if (!value(o.frameTimes)) return false;

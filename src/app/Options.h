@@ -24,6 +24,7 @@ struct Options {
     std::string titleFrame;     // headless: the first uncovered title frame as a PPM, then exit
     bool drawAllFrames = false; // headless: every frame drawn as the window draws it
     std::string frameTimes;     // one line per frame with its times in ms
+    bool realTime = false;      // headless: frames paced at the frame rate, as the window paces them
     bool redrawWhole = false;   // every frame that changed drawn whole (for comparison)
     bool demo = false;
     bool mute = false;

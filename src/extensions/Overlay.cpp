@@ -1,6 +1,7 @@
 #include "extensions/Overlay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/RunContext.h"
 #include "platform/Runtime.h"
@@ -121,12 +122,25 @@ void Overlay::fitText(TextField* field, double minSize) {
         bool wide = !field->wordWrap() && field->textWidth() > field->boxWidth() - gutter;
         return !wide && field->textHeight() <= field->boxHeight() - gutter;
     };
-    double size = field->textFormat().size.value_or(12);
-    while (!fits() && size > minSize) {
-        size = std::max(minSize, size - 1);
+    // The sizes tried are a point apart, from the field's own down to `minSize`; the largest
+    // that fits is found by halving, as each try lays the text out anew (a smaller size never
+    // needs more room).
+    const double size = field->textFormat().size.value_or(12);
+    auto trySize = [&](int step) {
         TextFormat f;
-        f.size = size;
+        f.size = std::max(minSize, size - step);
         field->setTextFormat(f);
+        return fits();
+    };
+    if (!fits() && size > minSize) {
+        int steps = int(std::ceil(size - minSize - 1e-9));  // the last one is minSize
+        int lo = 1, hi = steps;  // the answer lies in [lo, hi]
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (trySize(mid)) hi = mid;
+            else lo = mid + 1;
+        }
+        trySize(lo);
     }
     double spare = field->boxHeight() - gutter - field->textHeight();
     if (spare > 0) field->setY(field->y() + spare / 2);

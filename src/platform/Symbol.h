@@ -18,6 +18,9 @@ struct VectorArt {
     std::string source;   // file or symbol it came from (for messages)
     std::string svg;      // the SVG document
     Rectangle bounds;     // drawing area in local pixels (the SVG's own size, at its offset)
+    // Its rasters have this fraction of the device's pixels each way and are drawn smoothed:
+    // for soft art (gradients, glows) that fills large areas, a quarter of the memory at 0.5.
+    double resolution = 1;
     mutable std::shared_ptr<void> cache;
 };
 

@@ -1,9 +1,11 @@
 // The headless runner: scripts drive the app on the virtual clock and write screenshots.
 #include <cairo.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <iterator>
 #include <set>
 #include <fstream>
 #include <sstream>
@@ -394,6 +396,39 @@ TEST_F(HeadlessTest, EveryFrameDrawnIsTimedAndRedrawingWhatChangedShowsWhatWhole
         ASSERT_FALSE(a.empty()) << shot;
         EXPECT_TRUE(a == b) << shot << ": the redraw of what changed differs from whole redraws";
     }
+}
+
+// A run at the window's pace takes the game's time on the wall clock, and it draws the very
+// frames a run going as fast as it can draws.
+TEST_F(HeadlessTest, ARunAtTheWindowsPaceTakesItsTimeAndDrawsTheSameFrames) {
+    auto run = [&](bool realTime, const std::string& name) {
+        std::vector<const char*> args = {"vimo", "--headless", "--seed", "3", "--seconds", "0.5", "--shot", nullptr};
+        const std::string shot = dir + "/" + name + ".png";
+        args.back() = shot.c_str();
+        if (realTime) args.push_back("--real-time");
+        Options o = headless("de");
+        std::string error;
+        EXPECT_TRUE(parseOptions(int(args.size()), args.data(), o, error)) << error;
+        EXPECT_EQ(o.realTime, realTime);
+        EXPECT_EQ(o.drawAllFrames, realTime);
+        o.documents = dir + "/" + name;
+        o.data = dir + "/" + name + "/data";
+        App app(o);
+        EXPECT_TRUE(app.start());
+        auto begin = std::chrono::steady_clock::now();
+        EXPECT_EQ(app.run(), 0);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        return std::make_pair(seconds, shot);
+    };
+    auto [fastSeconds, fast] = run(false, "fast");
+    auto [pacedSeconds, paced] = run(true, "paced");
+    (void)fastSeconds;
+    // Thirty frames a sixtieth of a second apart; only a lower bound holds on a busy machine.
+    EXPECT_GE(pacedSeconds, 0.45);
+    std::ifstream a(fast, std::ios::binary), b(paced, std::ios::binary);
+    std::string fastBytes((std::istreambuf_iterator<char>(a)), {}), pacedBytes((std::istreambuf_iterator<char>(b)), {});
+    ASSERT_FALSE(fastBytes.empty());
+    EXPECT_TRUE(fastBytes == pacedBytes) << "the paced run shows another picture";
 }
 
 } // namespace

@@ -34,6 +34,7 @@ const char* const kGoodLibrary = R"(<?xml version="1.0" encoding="UTF-8"?>
     </shape>
     <shape art="ui/box.svg" frames="3" ox="-50" oy="-25"/>
     <shape art="ui/box.svg" ox="-50" oy="-25"/>
+    <shape art="ui/box.svg" ox="-50" oy="-25" resolution="0.5"/>
     <clip symbol="Box" name="box_mc" frames="2-8" x="10" y="20" alpha="0.5">
       <key frame="8" scale="2"/>
       <key frame="4" y="40" tween="true"/>
@@ -87,7 +88,7 @@ TEST_F(LibraryLoaderTest, GoodFileLoadsFramesLabelsChildrenAndArt) {
     EXPECT_EQ(scene->labels[1].name, "middle");
     EXPECT_EQ(scene->labels[1].frame, 5);
     EXPECT_EQ(scene->labels[2].name, "end");
-    ASSERT_EQ(scene->children.size(), 9u);
+    ASSERT_EQ(scene->children.size(), 10u);
 
     // Inline SVG: namespaces come along, the viewBox gives the size.
     const ChildDef& inl = scene->children[0];
@@ -118,6 +119,13 @@ TEST_F(LibraryLoaderTest, GoodFileLoadsFramesLabelsChildrenAndArt) {
     EXPECT_EQ(once.art->bounds.y, -25);
     EXPECT_EQ(once.art->bounds.width, 100);
     EXPECT_EQ(once.art->bounds.height, 50);
+    EXPECT_EQ(once.art->resolution, 1);
+    // Soft art of the same file is art of its own.
+    const ChildDef& soft = scene->children[3];
+    ASSERT_TRUE(soft.art);
+    EXPECT_NE(soft.art, once.art);
+    EXPECT_EQ(soft.art->resolution, 0.5);
+    EXPECT_EQ(soft.art->bounds.x, -50);
 
     // Keys: sorted; the element's attributes hold from the first frame; each key starts from the one before.
     const ChildDef* box = child(*scene, "box_mc", 2);
@@ -302,6 +310,13 @@ std::vector<BrokenCase> brokenCases() {
         {"svg without size", symbolS(R"(<shape><svg xmlns="http://www.w3.org/2000/svg" width="huge"/></shape>)"),
          "broken inline SVG: no usable width/height or viewBox; shape dropped", childrenOfS(1)},
         {"shape without art", symbolS(R"(<shape x="1"/>)"), "<shape> without art", childrenOfS(1)},
+        {"resolution out of range",
+         symbolS(R"(<shape resolution="2"><svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/></shape>)"),
+         "resolution 2 is outside 0.25 to 1; 1 is used",
+         [](const SymbolLibrary& lib) {
+             ASSERT_EQ(childCount(lib, "S"), 2u);
+             EXPECT_EQ(lib.find("S")->children[1].art->resolution, 1);
+         }},
         {"clip without symbol", symbolS(R"(<clip name="c"/>)"), "<clip> without a symbol", childrenOfS(1)},
         {"symbol without name", R"(<library><symbol frames="2"/></library>)", "<symbol> without a name"},
         {"symbol redefined", R"(<library><symbol name="Good" frames="2"><text name="g">g</text></symbol></library>)",

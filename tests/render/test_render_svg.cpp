@@ -331,7 +331,7 @@ std::shared_ptr<VectorArt> artOf(const std::string& svg, Rectangle at) {
 
 // Art that bleeds far past the screen keeps a raster of about what shows, not of the whole;
 // once it has left the stage it lets go of it. A document of one flat rectangle (a dimming
-// layer) is filled without any raster.
+// layer), square or rounded (a card's shadow), is filled without any raster.
 TEST_F(RenderSvg, RastersHoldWhatShowsAndGoWhenTheArtLeavesTheStage) {
     render::ArtCache& cache = render::runCaches(rt).art;
     frame();
@@ -339,7 +339,7 @@ TEST_F(RenderSvg, RastersHoldWhatShowsAndGoWhenTheArtLeavesTheStage) {
     const size_t screenBytes = size_t(768) * 1024 * 4;
     auto bleed = std::make_shared<Shape>(artOf(
         "<svg xmlns='http://www.w3.org/2000/svg' width='3000' height='3000'>"
-        "<rect x='0' y='0' width='3000' height='3000' rx='8' fill='#00ff00'/></svg>",
+        "<g><rect x='0' y='0' width='3000' height='3000' rx='8' fill='#00ff00'/></g></svg>",
         {-1000, -1000, 3000, 3000}));
     stage().addChild(bleed);
     frame();
@@ -365,6 +365,20 @@ TEST_F(RenderSvg, RastersHoldWhatShowsAndGoWhenTheArtLeavesTheStage) {
     for (int i = 0; i < 60; ++i) frame();
     EXPECT_LE(cache.bytes(), before);
     EXPECT_TRUE(colourNear(px(400, 500), 0xFF102030));  // a quarter of the colour over black
+
+    stage().removeChild(dim.get());
+    auto shadow = std::make_shared<Shape>(artOf(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='400' height='600' viewBox='0 0 400 600'>"
+        "<rect width='400' height='600' rx='40' fill='#ff0000' fill-opacity='0.5'/></svg>",
+        {100, 100, 400, 600}));
+    stage().addChild(shadow);
+    frame();
+    EXPECT_LE(cache.bytes(), before);
+    EXPECT_TRUE(colourNear(px(300, 400), 0xFF800000));  // half the colour over black
+    EXPECT_TRUE(colourNear(px(101, 400), 0xFF800000));  // the straight edge
+    EXPECT_TRUE(colourNear(px(103, 103), 0xFF000000));  // outside the rounded corner
+    EXPECT_TRUE(colourNear(px(498, 698), 0xFF000000));
+    EXPECT_TRUE(colourNear(px(116, 116), 0xFF800000));  // inside it
 }
 
 } // namespace
@@ -387,12 +401,13 @@ std::shared_ptr<VectorArt> figureArt(Rectangle at) {
 }
 
 // A cover that paints the whole screen opaque, bleeding past it like a screen's background.
-std::shared_ptr<Shape> opaqueCover() {
+std::shared_ptr<Shape> opaqueCover(double resolution = 1) {
     auto art = std::make_shared<VectorArt>();
     art->source = "test cover";
     art->svg = "<svg xmlns='http://www.w3.org/2000/svg' width='808' height='1064'>"
                "<rect width='808' height='1064' fill='#203060'/><circle cx='404' cy='532' r='200' fill='#ffffff'/></svg>";
     art->bounds = {-20, -20, 808, 1064};
+    art->resolution = resolution;
     return std::make_shared<Shape>(art);
 }
 
@@ -448,6 +463,53 @@ TEST_F(RenderSvg, ArtWaitingFadedOutUnderACoverIsRasterisedAheadWithTheSamePixel
     frames(1);
     EXPECT_GT(cache.bytes(), held);
     EXPECT_TRUE(screenBytes(renderer) == ahead) << "a raster made ahead differs from one made when drawn";
+}
+
+// Soft art keeps a raster of a quarter of the pixels at half the resolution, shows its colours
+// where they are, fades, and still counts as a cover that what waits under it is made ahead
+// beneath.
+TEST_F(RenderSvg, SoftArtHasAQuarterOfThePixelsAndStillCoversTheScreen) {
+    render::ArtCache& cache = render::runCaches(rt).art;
+    // Something changes in every frame, as in the game, so that every frame is drawn.
+    auto ticker = std::make_shared<Sprite>();
+    ticker->graphics().beginFill(0x00FF00);
+    ticker->graphics().drawRect(0, 0, 4, 4);
+    ticker->setY(1000);
+    stage().addChild(ticker);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ticker->setX(ticker->x() == 0 ? 1 : 0);
+            playFrames(rt, renderer, 1);
+        }
+    };
+    size_t held[2] = {};
+    const double resolutions[] = {1, 0.5};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(resolutions[i]);
+        frames(2);
+        size_t before = cache.bytes();
+        auto cover = opaqueCover(resolutions[i]);
+        stage().addChild(cover);
+        frames(2);
+        held[i] = cache.bytes() - before;
+        EXPECT_TRUE(colourNear(px(384, 512), 0xFFFFFFFF));
+        EXPECT_TRUE(colourNear(px(20, 20), 0xFF203060));
+        EXPECT_TRUE(colourNear(px(767, 1023), 0xFF203060));
+        auto screen = std::make_shared<Sprite>();
+        screen->addChild(std::make_shared<Shape>(figureArt({100, 100, 400, 300})));
+        screen->setAlpha(0);
+        stage().addChildAt(screen, 0);
+        size_t covered = cache.bytes();
+        frames(3);
+        EXPECT_GT(cache.bytes(), covered + 400 * 300 * 4);  // made ahead under the cover
+        cover->setAlpha(0.5);
+        frames(1);
+        EXPECT_TRUE(colourNear(px(20, 20), 0xFF101830));
+        stage().removeChild(cover.get());
+        stage().removeChild(screen.get());
+        frames(90);  // past the sweeps
+    }
+    EXPECT_LE(held[1] * 3, held[0]);
 }
 
 // What the game says it will show gets its art made ahead, and keeps it while it is off the

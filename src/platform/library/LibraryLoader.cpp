@@ -296,9 +296,10 @@ private:
     bool readChild(pugi::xml_node el, int totalFrames, ChildDef& cd, const std::string& symbol);
     bool readShape(pugi::xml_node el, ChildDef& cd, const Where& w);
     void readText(pugi::xml_node el, ChildDef& cd, const Where& w);
-    std::shared_ptr<const VectorArt> artFromFile(const std::string& rel, double ox, double oy,
+    std::shared_ptr<const VectorArt> artFromFile(const std::string& rel, double ox, double oy, double resolution,
                                                  const Where& w);
-    std::shared_ptr<const VectorArt> artInline(pugi::xml_node svg, double ox, double oy, const Where& w);
+    std::shared_ptr<const VectorArt> artInline(pugi::xml_node svg, double ox, double oy, double resolution,
+                                               const Where& w);
 
     void dropUnknownSymbols(const SymbolLibrary& into);
     void dropCycles(const SymbolLibrary& into);
@@ -321,7 +322,7 @@ private:
         std::string error;  // non-empty: unusable
     };
     std::map<std::string, Measured> artFiles_;
-    std::map<std::tuple<std::string, double, double>, std::shared_ptr<const VectorArt>> arts_;
+    std::map<std::tuple<std::string, double, double, double>, std::shared_ptr<const VectorArt>> arts_;
 };
 
 void Loader::problem(const std::string& file, int line, const std::string* symbol, const std::string& text) {
@@ -629,7 +630,7 @@ bool Loader::readChild(pugi::xml_node el, int total, ChildDef& cd, const std::st
         }
     } else if (kind == "shape") {
         cd.kind = ChildDef::Kind::Shape;
-        checkAttributes(el, {"art", "ox", "oy", "name", "frames"}, kTransformAttrs, w);
+        checkAttributes(el, {"art", "ox", "oy", "resolution", "name", "frames"}, kTransformAttrs, w);
         checkChildren(el, {"key", "svg"}, w, false);
     } else {
         cd.kind = ChildDef::Kind::Text;
@@ -650,14 +651,19 @@ bool Loader::readChild(pugi::xml_node el, int total, ChildDef& cd, const std::st
 
 bool Loader::readShape(pugi::xml_node el, ChildDef& cd, const Where& w) {
     double ox = number(el, "ox", 0, w), oy = number(el, "oy", 0, w);
+    double resolution = number(el, "resolution", 1, w);
+    if (!(resolution >= 0.25 && resolution <= 1)) {
+        problem(w, std::string("resolution ") + el.attribute("resolution").as_string() + " is outside 0.25 to 1; 1 is used");
+        resolution = 1;
+    }
     std::string art = std::string(trimAscii(el.attribute("art").value()));
     pugi::xml_node svg = el.child("svg");
     if (svg && svg.next_sibling("svg")) problem(w, "more than one inline <svg>; the first is used");
     if (!art.empty()) {
         if (svg) problem(w, "both art=\"" + art + "\" and an inline <svg>; the file is used");
-        cd.art = artFromFile(art, ox, oy, w);
+        cd.art = artFromFile(art, ox, oy, resolution, w);
     } else if (svg) {
-        cd.art = artInline(svg, ox, oy, w);
+        cd.art = artInline(svg, ox, oy, resolution, w);
     } else {
         problem(w, "<shape> without art or inline <svg>; dropped");
         return false;
@@ -665,7 +671,8 @@ bool Loader::readShape(pugi::xml_node el, ChildDef& cd, const Where& w) {
     return cd.art != nullptr;
 }
 
-std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, double ox, double oy, const Where& w) {
+std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, double ox, double oy, double resolution,
+                                                     const Where& w) {
     fs::path path = fs::path(artDir_) / rel;
     std::string key = path.lexically_normal().string();
     auto it = artFiles_.find(key);
@@ -696,8 +703,9 @@ std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, dou
         problem(w, m.error + "; shape dropped");
         return nullptr;
     }
-    // Shapes that use one file at one offset share their art, and so the renderer's cache.
-    auto& shared = arts_[{key, ox, oy}];
+    // Shapes that use one file at one offset and resolution share their art, and so the
+    // renderer's cache.
+    auto& shared = arts_[{key, ox, oy, resolution}];
     if (!shared) {
         auto va = std::make_shared<VectorArt>();
         va->source = rel;
@@ -710,12 +718,14 @@ std::shared_ptr<const VectorArt> Loader::artFromFile(const std::string& rel, dou
             m.first = va;
         }
         va->bounds = {ox, oy, m.size.width, m.size.height};
+        va->resolution = resolution;
         shared = va;
     }
     return shared;
 }
 
-std::shared_ptr<const VectorArt> Loader::artInline(pugi::xml_node svg, double ox, double oy, const Where& w) {
+std::shared_ptr<const VectorArt> Loader::artInline(pugi::xml_node svg, double ox, double oy, double resolution,
+                                                   const Where& w) {
     // A standalone document: namespaces declared further up the library file come along.
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_copy(svg);
@@ -753,6 +763,7 @@ std::shared_ptr<const VectorArt> Loader::artInline(pugi::xml_node svg, double ox
     va->source = file_ + ":" + std::to_string(lineOf(svg)) + " (inline SVG)";
     va->svg = out.str();
     va->bounds = {ox, oy, size->width, size->height};
+    va->resolution = resolution;
     return va;
 }
 

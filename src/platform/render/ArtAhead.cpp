@@ -111,8 +111,10 @@ void ArtAhead::expect(std::shared_ptr<const DisplayObject> object, std::weak_ptr
     expected_.push_back({std::move(object), std::move(parent)});
 }
 
-void ArtAhead::markExpected(ArtCache& cache) const {
-    for (const Expected& e : expected_) markArtOnStage(*e.object, cache);
+void ArtAhead::markExpected(RunCaches& caches) const {
+    for (const Expected& e : expected_) markArtOnStage(*e.object, caches.art);
+    for (const auto& weak : caches.soon)
+        if (auto soon = weak.lock()) markArtOnStage(*soon->object_, caches.art);
 }
 
 void ArtAhead::prepare(RunCaches& caches, const Stage& stage, const DisplayObject* cover, double scale, int width,

@@ -41,8 +41,9 @@ class ArtAhead {
 public:
     // `object` will be shown as a child of `parent` (on the stage), as it is placed now.
     void expect(std::shared_ptr<const DisplayObject> object, std::weak_ptr<const DisplayObject> parent);
-    // Marks the art of what is expected as shown in `cache`.
-    void markExpected(ArtCache& cache) const;
+    // Marks the art of what is expected and of what shows soon as shown in the run's cache:
+    // what was made ahead for them stays while there is other art to let go.
+    void markExpected(RunCaches& caches) const;
 
     // Prepares what waits on `stage` faded out under `cover` (an object that covers the whole
     // screen with opaque paint), what is expected and what shows soon, drawn at `scale` onto a `width` x `height`

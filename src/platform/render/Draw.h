@@ -3,6 +3,8 @@
 // BitmapData::draw; not part of the public API.
 #include <cairo.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <vector>
 
@@ -120,6 +122,11 @@ struct Pass {
 const DisplayObject* coverOf(const DisplayObject& stage, double scale, const Rectangle& area, uint64_t movingGeneration);
 // Notes an approximate drawing of `local` (current user space) so it is redrawn exactly.
 void noteApproximated(cairo_t* cr, Pass& pass, const Rectangle& local);
+// Two scales close enough to share a raster.
+inline bool sameScale(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(a, b); }
+// The scale ladder that art and text changing their size are drawn at while they move: steps
+// of √2, the step at or above `s`.
+inline double stepAbove(double s) { return std::pow(2.0, std::ceil(2 * std::log2(s) - 1e-9) / 2); }
 
 // Whether drawing under this matrix is possible (finite, invertible, not absurdly large).
 bool usableMatrix(const Matrix& m);

@@ -40,7 +40,7 @@ Renderer::~Renderer() {
 
 void Renderer::markShown() const {
     if (!stageLife_.expired()) render::markArtOnStage(*stage_, caches_->art);
-    ahead_.art.markExpected(caches_->art);
+    ahead_.art.markExpected(*caches_);
 }
 
 void Renderer::expect(std::shared_ptr<const DisplayObject> object, std::weak_ptr<const DisplayObject> parent) {
@@ -70,13 +70,13 @@ bool Renderer::fitSurface() {
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
-    // The art kept between frames: 8 MiB and two and three quarter screens' worth of pixels
-    // (16 MiB on the phone, 52 MiB on the wide tablet). That holds a screen's rasters (they
-    // cover little more than what shows), the cover of a screen change and the next screen's
-    // art made under it; with the screen and the rest of the game, a phone session stays
-    // within 60 MiB.
+    // The art kept between frames: 8 MiB and two screens' worth of pixels (14 MiB on the
+    // phone, 42 MiB on the wide tablet). That holds a screen's rasters (they cover little more
+    // than what shows), the cover of a screen change (soft art: a quarter screen) and the next
+    // screen's art made under it; with the screen and the rest of the game, a session stays
+    // within 60 MiB on the phone and 120 MiB on the wide tablet.
     constexpr size_t kFixedArtBytes = size_t(8) << 20;
-    caches_->art.setBudget(kFixedArtBytes + size_t(w) * size_t(h) * 4 * 11 / 4);
+    caches_->art.setBudget(kFixedArtBytes + size_t(w) * size_t(h) * 4 * 2);
     return true;
 }
 

@@ -183,8 +183,9 @@ void findCover(const DisplayObject& o, const Matrix& parent, bool moving, const 
         if (!sh->art() || moving || m.b != 0 || m.c != 0) return;
         Rectangle opaque = artOpaque(*sh->art());
         if (opaque.isEmpty()) return;
-        // Edges are rounded and filtered: only what lies well inside counts.
-        constexpr double kEdge = 3;
+        // Edges are rounded and filtered (soft art's over more device pixels): only what lies
+        // well inside counts.
+        const double kEdge = 3 / sh->art()->resolution;
         Rectangle d = m.transformRect(opaque);
         if (d.x + kEdge <= area.x && d.y + kEdge <= area.y && d.right() - kEdge >= area.right() &&
             d.bottom() - kEdge >= area.bottom())

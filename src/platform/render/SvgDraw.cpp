@@ -19,6 +19,7 @@
 #include "platform/render/RasterWork.h"
 #include "platform/render/RunCaches.h"
 #include "platform/render/SvgPicture.h"
+#include "platform/render/SvgProgram.h"
 
 namespace vimo::render {
 
@@ -72,6 +73,7 @@ struct FlatRect {
     Rectangle box;  // in the art's own pixels
     uint32_t rgb = 0;
     double opacity = 1;
+    double rx = 0, ry = 0;  // rounded corners, when both are above 0
 };
 
 struct SvgCache final : ArtCache::Entry {
@@ -174,8 +176,6 @@ struct SvgCache final : ArtCache::Entry {
     }
 };
 
-bool sameScale(double a, double b) { return std::fabs(a - b) <= 1e-4 * std::max(a, b); }
-
 bool parse(SvgCache& c, const VectorArt& art);
 
 // The art's entry in `cache`. Art drawn by another run than the one that made its entry (or
@@ -190,13 +190,18 @@ SvgCache& cacheOf(const VectorArt& art, ArtCache& cache) {
     c->art = &art;
     art.cache = c;
     cache.enlist(c);
-    // One flat rectangle, shown at its own size, is filled directly: no raster at all.
+    // One flat rectangle, shown at its own size, is filled directly: no raster at all. Rounded
+    // corners are filled as the raster would draw them, so the rectangle must lie inside.
     if (parse(*c, art) && c->picture && c->picture->width() == art.bounds.width &&
         c->picture->height() == art.bounds.height) {
-        if (auto f = c->picture->flatRect())
-            c->flat = FlatRect{Rectangle{art.bounds.x + f->x, art.bounds.y + f->y, f->width, f->height}.intersect(art.bounds),
-                               f->rgb, std::clamp(f->opacity, 0.0, 1.0)};
-        c->dropParsed();  // never drawn from again
+        if (auto f = c->picture->flatRect()) {
+            Rectangle box{art.bounds.x + f->x, art.bounds.y + f->y, f->width, f->height};
+            Rectangle inside = box.intersect(art.bounds);
+            bool rounded = f->rx > 0 && f->ry > 0;
+            if (!rounded || (inside.x == box.x && inside.y == box.y && inside.width == box.width && inside.height == box.height))
+                c->flat = FlatRect{inside, f->rgb, std::clamp(f->opacity, 0.0, 1.0), rounded ? f->rx : 0, rounded ? f->ry : 0};
+        }
+        c->dropParsed();  // read again when a raster is made
     }
     return *c;
 }
@@ -382,9 +387,6 @@ Raster* makeRaster(SvgCache& c, const VectorArt& art, double sx, double sy, cons
     return c.rasters.back().get();
 }
 
-// The scale ladder for moving art: steps of √2.
-double stepAbove(double s) { return std::pow(2.0, std::ceil(2 * std::log2(s) - 1e-9) / 2); }
-
 bool fits(const VectorArt& art, double sx, double sy) {
     return art.bounds.width * sx <= kMaxRasterSide && art.bounds.height * sy <= kMaxRasterSide;
 }
@@ -519,7 +521,8 @@ RasterPlan planRaster(const VectorArt& art, const Matrix& m, const Target& targe
                       Motion motion = {}) {
     RasterPlan p;
     const Rectangle& b = art.bounds;
-    double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    // Soft art's own scale has fewer pixels than the device's.
+    double sx = std::hypot(m.a, m.b) * art.resolution, sy = std::hypot(m.c, m.d) * art.resolution;
     // While it moves, the raster of the ladder's next step stands in for the exact one.
     p.sx = sx, p.sy = sy;
     if (ladder && fits(art, stepAbove(sx), stepAbove(sy))) p.sx = stepAbove(sx), p.sy = stepAbove(sy);
@@ -544,13 +547,20 @@ RasterPlan planRaster(const VectorArt& art, const Matrix& m, const Target& targe
     return p;
 }
 
-// Fills a flat rectangle; upright, it lands on whole device pixels as a raster would.
+// Fills a flat rectangle; upright and square, it lands on whole device pixels as a raster would.
 void drawFlat(cairo_t* cr, const FlatRect& f, const Inherited& paint) {
     if (f.box.isEmpty()) return;
     Rgba c = transformColor(f.rgb, f.opacity, paint.color);
     Matrix m = currentMatrix(cr);
     cairo_save(cr);
-    if (m.b == 0 && m.c == 0) {
+    if (f.rx > 0) {
+        svg::PathData path;
+        svg::roundedRect(path, f.box.x, f.box.y, f.box.width, f.box.height, std::min(f.rx, f.box.width / 2),
+                    std::min(f.ry, f.box.height / 2));
+        cairo_path_t p{CAIRO_STATUS_SUCCESS, path.data(), int(path.size())};
+        cairo_new_path(cr);
+        cairo_append_path(cr, &p);
+    } else if (m.b == 0 && m.c == 0) {
         Point a = m.apply(f.box.x, f.box.y), b = m.apply(f.box.right(), f.box.bottom());
         double l = std::round(std::min(a.x, b.x)), t = std::round(std::min(a.y, b.y));
         double w = std::ceil(std::fabs(b.x - a.x) - 1e-6), h = std::ceil(std::fabs(b.y - a.y) - 1e-6);
@@ -651,6 +661,10 @@ void drawVectorArt(cairo_t* cr, const VectorArt& art, const Inherited& paint) {
     }
 
     cairo_filter_t filter = pixelExact ? CAIRO_FILTER_NEAREST : fast ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
+    // Soft art shown translucent is fading in or out (a screen change's cover): its pixels are
+    // enlarged as they are, a third of the work of smoothing them, and smoothed once it shows
+    // at full alpha.
+    if (art.resolution < 1 && paint.alpha < 1) filter = CAIRO_FILTER_NEAREST;
     if (approximate || filter == CAIRO_FILTER_BILINEAR) noteApproximated(cr, *paint.pass, b);
 
     cairo_save(cr);

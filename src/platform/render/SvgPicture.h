@@ -49,11 +49,13 @@ public:
     // Roughly what the compiled form takes in memory.
     size_t bytes() const;
 
-    // A document that draws nothing but one upright rectangle of one colour, in its own pixels.
+    // A document that draws nothing but one upright rectangle of one colour, in its own pixels,
+    // its corners rounded by (rx, ry) when both are above 0.
     struct FlatRect {
         double x, y, width, height;
         uint32_t rgb;
         double opacity;
+        double rx = 0, ry = 0;
     };
     std::optional<FlatRect> flatRect() const;
 

@@ -75,6 +75,7 @@ struct Shape {
     cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
     std::vector<double> dashes;
     std::optional<std::array<double, 4>> plainRect;  // x y w h of a <rect> without corners
+    std::optional<std::array<double, 6>> rect;       // x y w h rx ry of any <rect>
 };
 
 struct Clip {

@@ -153,17 +153,61 @@ void TextLayouts::prune() {
     std::erase_if(layouts_, [](const auto& entry) { return entry.second->life.expired(); });
 }
 
+namespace {
+
+// Text changing its size while it moves (a card popping up) is drawn at the scale ladder's
+// step and scaled from there, as art is: every other scale would rasterise and keep its glyphs
+// in cairo's and pixman's glyph caches for the rest of the run. Answers false when it does not
+// apply (the text is drawn the usual way).
+bool drawOnLadder(cairo_t* cr, const CachedLayout& e, const TextField& field, const Inherited& paint) {
+    if (!paint.moving || paint.sliding || !paint.pass || !paint.pass->allowApproximate) return false;
+    Matrix m = currentMatrix(cr);
+    if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
+    double qx = stepAbove(m.a), qy = stepAbove(m.d);
+    if (sameScale(qx, m.a) && sameScale(qy, m.d)) return false;
+    constexpr double kMaxPixels = 4e6;
+    double w = std::ceil(field.boxWidth() * qx), h = std::ceil(field.boxHeight() * qy);
+    if (!(w * h <= kMaxPixels) || w < 1 || h < 1) return false;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(w), int(h));
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return false;
+    }
+    cairo_t* mc = cairo_create(mask);
+    cairo_scale(mc, qx, qy);
+    cairo_move_to(mc, kGutter + e.dx, kGutter);
+    pango_cairo_show_layout(mc, e.layout);
+    cairo_destroy(mc);
+    cairo_surface_flush(mask);
+    cairo_save(cr);
+    cairo_scale(cr, 1 / qx, 1 / qy);
+    cairo_pattern_t* p = cairo_pattern_create_for_surface(mask);
+    cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
+    cairo_mask(cr, p);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+    cairo_surface_destroy(mask);
+    return true;
+}
+
+} // namespace
+
 void drawText(cairo_t* cr, const TextField& field, const Inherited& paint) {
     if (field.text().empty() || field.boxWidth() <= 0 || field.boxHeight() <= 0) return;
     CachedLayout& e = cachesOf(paint).text.of(field);
     Rgba c = transformColor(field.textColor(), 1.0, paint.color);
     if (c.a * paint.alpha <= 0) return;
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, field.boxWidth(), field.boxHeight());
+    const Rectangle box{0, 0, field.boxWidth(), field.boxHeight()};
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
     cairo_clip(cr);
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * paint.alpha);
-    cairo_move_to(cr, kGutter + e.dx, kGutter);
-    pango_cairo_show_layout(cr, e.layout);
+    if (drawOnLadder(cr, e, field, paint)) {
+        noteApproximated(cr, *paint.pass, box);
+    } else {
+        cairo_move_to(cr, kGutter + e.dx, kGutter);
+        pango_cairo_show_layout(cr, e.layout);
+    }
     cairo_restore(cr);
 }
 
