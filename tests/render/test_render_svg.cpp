@@ -501,7 +501,7 @@ TEST_F(RenderSvg, SoftArtHasAQuarterOfThePixelsAndStillCoversTheScreen) {
         stage().addChildAt(screen, 0);
         size_t covered = cache.bytes();
         frames(3);
-        EXPECT_GT(cache.bytes(), covered + 400 * 300 * 4);  // made ahead under the cover
+        EXPECT_GT(cache.bytes(), covered + 300 * 200 * 4);  // made ahead under the cover (cut to its ink)
         cover->setAlpha(0.5);
         frames(1);
         EXPECT_TRUE(colourNear(px(20, 20), 0xFF101830));
