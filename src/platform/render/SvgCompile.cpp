@@ -58,8 +58,7 @@ private:
     int clip(std::string_view id);
     bool children(pugi::xml_node parent, const Style& style, Node& into);
     bool element(pugi::xml_node e, const Style& parent, Node& n, bool& drawn);
-    bool geometry(pugi::xml_node e, std::string_view kind, PathData& path, std::optional<std::array<double, 4>>* plain,
-                  std::optional<std::array<double, 6>>* rect = nullptr);
+    bool geometry(pugi::xml_node e, std::string_view kind, PathData& path, std::optional<std::array<double, 6>>* rect);
 
     Parts& p_;
     double vpW_ = 0, vpH_ = 0;  // what percentages are of
@@ -337,7 +336,6 @@ int Compiler::clip(std::string_view id) {
 
 // The outline of a shape element; an empty path for one that draws nothing (zero size).
 bool Compiler::geometry(pugi::xml_node e, std::string_view kind, PathData& path,
-                        std::optional<std::array<double, 4>>* plain,
                         std::optional<std::array<double, 6>>* rect) {
     auto len = [&](const char* n, Axis axis, double& out) {
         pugi::xml_attribute a = e.attribute(n);
@@ -373,8 +371,7 @@ bool Compiler::geometry(pugi::xml_node e, std::string_view kind, PathData& path,
         if (ry < 0) ry = rx;
         rx = std::clamp(rx, 0.0, w / 2), ry = std::clamp(ry, 0.0, h / 2);
         roundedRect(path, x, y, w, h, rx, ry);
-        if (plain && (rx <= 0 || ry <= 0)) *plain = std::array<double, 4>{x, y, w, h};
-        if (rect) *rect = std::array<double, 6>{x, y, w, h, std::max(rx, 0.0), std::max(ry, 0.0)};
+        if (rect) *rect = std::array<double, 6>{x, y, w, h, rx, ry};
     } else if (kind == "circle" || kind == "ellipse") {
         double cx = 0, cy = 0, rx = 0, ry = 0;
         bool circle = kind == "circle";
@@ -473,7 +470,7 @@ bool Compiler::element(pugi::xml_node e, const Style& parent, Node& n, bool& dra
         return true;
     }
     Shape sh;
-    if (!geometry(e, kind, sh.path, &sh.plainRect, &sh.rect)) return false;
+    if (!geometry(e, kind, sh.path, &sh.rect)) return false;
     if (sh.path.empty()) return true;
     for (pugi::xml_node c : e.children())
         if (c.type() == pugi::node_element && std::string_view(c.name()) != "title" && std::string_view(c.name()) != "desc")

@@ -74,8 +74,8 @@ struct Shape {
     cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
     cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
     std::vector<double> dashes;
-    std::optional<std::array<double, 4>> plainRect;  // x y w h of a <rect> without corners
-    std::optional<std::array<double, 6>> rect;       // x y w h rx ry of any <rect>
+    // x y w h rx ry of a <rect>; its corners are square when rx or ry is 0.
+    std::optional<std::array<double, 6>> rect;
 };
 
 struct Clip {

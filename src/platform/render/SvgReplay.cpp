@@ -167,7 +167,8 @@ bool SvgPicture::opaqueBox(double x, double y, double width, double height, doub
     const Node& n = p.root.children.front();
     if (n.transformed || n.clip >= 0 || n.shape < 0 || n.opacity < 1) return false;
     const Shape& s = p.shapes[size_t(n.shape)];
-    if (!s.plainRect || s.fillOpacity < 1) return false;
+    // Rounded corners are not opaque.
+    if (!s.rect || ((*s.rect)[4] > 0 && (*s.rect)[5] > 0) || s.fillOpacity < 1) return false;
     if (s.fill.kind == Paint::Gradient) {
         const Gradient& g = p.gradients[size_t(s.fill.gradient)];
         if (g.stops.empty()) return false;
@@ -176,7 +177,7 @@ bool SvgPicture::opaqueBox(double x, double y, double width, double height, doub
     } else if (s.fill.kind != Paint::Solid) {
         return false;
     }
-    const auto& r = *s.plainRect;
+    const auto& r = *s.rect;
     if (!(r[2] > 0 && r[3] > 0)) return false;
     Box b{r[0], r[1], r[0] + r[2], r[1] + r[3]};
     b = b.transformed(viewMatrix(p, x, y, width, height));
